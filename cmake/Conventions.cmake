@@ -1,0 +1,48 @@
+# Flags every nestrel target shares, native and WebAssembly alike.
+
+# Boost is header-only for us; Emscripten's sysroot must not see the rest of /usr/include,
+# so the WebAssembly build reaches Boost through a folder that holds only a link to it.
+set(NESTREL_THIRD_PARTY_INCLUDE ${CMAKE_BINARY_DIR}/third_party/include)
+if(NOT EXISTS ${NESTREL_THIRD_PARTY_INCLUDE}/boost)
+  file(MAKE_DIRECTORY ${NESTREL_THIRD_PARTY_INCLUDE})
+  file(CREATE_LINK /usr/include/boost ${NESTREL_THIRD_PARTY_INCLUDE}/boost SYMBOLIC)
+endif()
+
+if(EMSCRIPTEN)
+  # JavaScript-based exception catching: the Debian Emscripten ships libc++ built for it
+  # (its cache is frozen, so native wasm exceptions are not available), and it runs in
+  # every Chromium and node the product meets.
+  set(NESTREL_WASM_EXCEPTIONS -fexceptions -sDISABLE_EXCEPTION_CATCHING=0)
+  add_compile_options(${NESTREL_WASM_EXCEPTIONS})
+  add_link_options(${NESTREL_WASM_EXCEPTIONS} -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=5242880)
+endif()
+
+if(NESTREL_SANITIZE AND NOT EMSCRIPTEN)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Our own targets build with warnings as errors; third-party code does not.
+function(nestrel_defaults target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
+    -Wno-missing-field-initializers)
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_include_directories(${target} SYSTEM PUBLIC ${NESTREL_THIRD_PARTY_INCLUDE})
+endfunction()
+
+# One static library per layer, made of every source file in its folder.
+function(nestrel_layer name dir)
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(NOT sources)
+    # A layer whose first sources have not landed yet still links.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+    return()
+  endif()
+  add_library(${name} STATIC ${sources})
+  nestrel_defaults(${name})
+  if(ARGN)
+    target_link_libraries(${name} PUBLIC ${ARGN})
+  endif()
+endfunction()

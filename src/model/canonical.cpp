@@ -1,0 +1,187 @@
+// Canonical text and hashing.
+#include "model/canonical.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+
+#include "model/numbers.h"
+
+namespace nestrel {
+
+namespace {
+
+void appendString(std::string& out, std::string_view text) {
+  out += '"';
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        if (c < 0x20) {
+          char escape[8];
+          std::snprintf(escape, sizeof escape, "\\u%04x", c);
+          out += escape;
+        } else {
+          out += ch;
+        }
+    }
+  }
+  out += '"';
+}
+
+void append(std::string& out, const CanonicalValue& v);
+
+struct Appender {
+  std::string& out;
+  void operator()(std::monostate) const { out += "null"; }
+  void operator()(bool b) const { out += b ? "true" : "false"; }
+  void operator()(double n) const { out += fmt(q(n)); }
+  void operator()(const std::string& s) const { appendString(out, s); }
+  void operator()(const CanonicalValue::Sequence& items) const {
+    out += '[';
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (i) out += ',';
+      append(out, items[i]);
+    }
+    out += ']';
+  }
+  void operator()(const CanonicalValue::Record& fields) const {
+    std::vector<const CanonicalValue::Record::value_type*> order;
+    for (const auto& field : fields) {
+      if (!std::holds_alternative<std::monostate>(field.second.value)) order.push_back(&field);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto* a, const auto* b) { return utf16Less(a->first, b->first); });
+    out += '{';
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      if (i) out += ',';
+      appendString(out, order[i]->first);
+      out += ':';
+      append(out, order[i]->second);
+    }
+    out += '}';
+  }
+};
+
+void append(std::string& out, const CanonicalValue& v) {
+  std::visit(Appender{out}, v.value);
+}
+
+template <typename T>
+void member(CanonicalValue::Record& record, const char* key, const std::optional<T>& value) {
+  if (value) record.emplace_back(key, CanonicalValue{*value});
+}
+
+CanonicalValue numbers(const std::vector<double>& values) {
+  CanonicalValue::Sequence items;
+  items.reserve(values.size());
+  for (const double n : values) items.push_back(CanonicalValue{n});
+  return CanonicalValue{std::move(items)};
+}
+
+// The code point that starts at s[i] and its length; malformed bytes count as themselves.
+std::uint32_t codePoint(std::string_view s, std::size_t i, std::size_t& length) {
+  const auto b = static_cast<unsigned char>(s[i]);
+  int extra = b >= 0xf0 ? 3 : b >= 0xe0 ? 2 : b >= 0xc0 ? 1 : 0;
+  if (i + extra >= s.size()) extra = 0;
+  std::uint32_t cp = extra == 0 ? b : b & (0x3f >> extra);
+  for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3f);
+  length = static_cast<std::size_t>(extra) + 1;
+  return cp;
+}
+
+// Supplementary characters sort as their surrogates, which lie below U+E000.
+std::uint32_t utf16Key(std::uint32_t cp) {
+  if (cp >= 0x10000) return 0xd800 + ((cp - 0x10000) >> 10);
+  return cp;
+}
+
+}  // namespace
+
+std::string canonical(const CanonicalValue& v) {
+  std::string out;
+  append(out, v);
+  return out;
+}
+
+CanonicalValue canonicalValue(const Paint& paint) {
+  if (const auto* reference = std::get_if<Reference>(&paint)) {
+    return CanonicalValue{CanonicalValue::Record{{"$ref", CanonicalValue{reference->target}}}};
+  }
+  return CanonicalValue{std::get<std::string>(paint)};
+}
+
+CanonicalValue canonicalValue(const Style& style) {
+  CanonicalValue::Record record;
+  if (style.fill) {
+    CanonicalValue::Record fill;
+    fill.emplace_back("paint", canonicalValue(style.fill->paint));
+    member(fill, "rule", style.fill->rule);
+    member(fill, "opacity", style.fill->opacity);
+    record.emplace_back("fill", CanonicalValue{std::move(fill)});
+  }
+  if (style.stroke) {
+    const StrokeSet& s = *style.stroke;
+    CanonicalValue::Record stroke;
+    stroke.emplace_back("paint", canonicalValue(s.paint));
+    stroke.emplace_back("width", CanonicalValue{s.width});
+    if (s.dash) stroke.emplace_back("dash", numbers(*s.dash));
+    member(stroke, "cap", s.cap);
+    member(stroke, "join", s.join);
+    member(stroke, "miter", s.miter);
+    member(stroke, "opacity", s.opacity);
+    record.emplace_back("stroke", CanonicalValue{std::move(stroke)});
+  }
+  return CanonicalValue{std::move(record)};
+}
+
+std::string fnv1a(std::string_view text) {
+  std::uint32_t h = 0x811c9dc5u;
+  for (const char ch : text) {
+    h ^= static_cast<unsigned char>(ch);
+    h *= 0x01000193u;
+  }
+  char digits[9];
+  std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(h));
+  return digits;
+}
+
+bool utf16Less(std::string_view a, std::string_view b) {
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    std::size_t la = 0, lb = 0;
+    const std::uint32_t ca = codePoint(a, i, la);
+    const std::uint32_t cb = codePoint(b, j, lb);
+    if (ca != cb) {
+      const std::uint32_t ka = utf16Key(ca), kb = utf16Key(cb);
+      if (ka != kb) return ka < kb;
+      return ca < cb;  // same high surrogate: the code point order is the low surrogate's
+    }
+    i += la;
+    j += lb;
+  }
+  return i == a.size() && j < b.size();
+}
+
+}  // namespace nestrel
