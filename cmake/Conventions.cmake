@@ -31,13 +31,20 @@ function(nestrel_defaults target)
   target_include_directories(${target} SYSTEM PUBLIC ${NESTREL_THIRD_PARTY_INCLUDE})
 endfunction()
 
-# One static library per layer, made of every source file in its folder.
-function(nestrel_layer name dir)
-  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+# One static library per layer, made of every source file in its folders.
+function(nestrel_layer name dirs)
+  set(sources)
+  foreach(dir ${dirs})
+    file(GLOB dir_sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+    list(APPEND sources ${dir_sources})
+  endforeach()
   if(NOT sources)
     # A layer whose first sources have not landed yet still links.
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+    if(ARGN)
+      target_link_libraries(${name} INTERFACE ${ARGN})
+    endif()
     return()
   endif()
   add_library(${name} STATIC ${sources})
