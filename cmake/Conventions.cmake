@@ -27,6 +27,10 @@ endif()
 function(nestrel_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
     -Wno-missing-field-initializers)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # g++ 12 reports std::string appends at -O3 as overlapping copies (GCC bug 105651).
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_include_directories(${target} SYSTEM PUBLIC ${NESTREL_THIRD_PARTY_INCLUDE})
 endfunction()

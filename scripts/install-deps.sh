@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs the Debian packages nestrel builds and tests with; installs only what is missing.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config python3 clang clang-format libclang-rt-14-dev
+  googletest libgtest-dev libbenchmark-dev libboost-dev libxml2-dev unicode-data
+  emscripten chromium xvfb
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+
+if ((${#missing[@]})); then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  echo "installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Node.js and npm come with the machine (their own package, which conflicts with Debian's npm).
+for tool in node npm; do
+  command -v "$tool" >/dev/null || { echo "missing $tool: install Node.js 20 and npm" >&2; exit 1; }
+done
