@@ -1,0 +1,37 @@
+// Recording, undoing and redoing whole-document snapshots.
+#include "model/history.h"
+
+#include <utility>
+
+namespace nestrel {
+
+namespace {
+
+std::optional<GraphicDocument> step(std::deque<GraphicDocument>& from,
+                                    std::deque<GraphicDocument>& to, const GraphicDocument& live) {
+  if (from.empty()) return std::nullopt;
+  // Copy the live document first: if that copy fails for want of memory, neither stack has
+  // changed.
+  to.push_back(live);
+  GraphicDocument taken = std::move(from.back());
+  from.pop_back();
+  return taken;
+}
+
+}  // namespace
+
+void History::record(const GraphicDocument& doc) {
+  past_.push_back(doc);
+  while (past_.size() > limit_) past_.pop_front();
+  future_.clear();
+}
+
+std::optional<GraphicDocument> History::undo(const GraphicDocument& live) {
+  return step(past_, future_, live);
+}
+
+std::optional<GraphicDocument> History::redo(const GraphicDocument& live) {
+  return step(future_, past_, live);
+}
+
+}  // namespace nestrel
