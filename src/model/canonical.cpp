@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "model/numbers.h"
+#include "model/utf8.h"
 
 namespace nestrel {
 
@@ -100,17 +101,6 @@ CanonicalValue numbers(const std::vector<double>& values) {
   return CanonicalValue{std::move(items)};
 }
 
-// The code point that starts at s[i] and its length; malformed bytes count as themselves.
-std::uint32_t codePoint(std::string_view s, std::size_t i, std::size_t& length) {
-  const auto b = static_cast<unsigned char>(s[i]);
-  int extra = b >= 0xf0 ? 3 : b >= 0xe0 ? 2 : b >= 0xc0 ? 1 : 0;
-  if (i + extra >= s.size()) extra = 0;
-  std::uint32_t cp = extra == 0 ? b : b & (0x3f >> extra);
-  for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3f);
-  length = static_cast<std::size_t>(extra) + 1;
-  return cp;
-}
-
 // Supplementary characters sort as their surrogates, which lie below U+E000.
 std::uint32_t utf16Key(std::uint32_t cp) {
   if (cp >= 0x10000) return 0xd800 + ((cp - 0x10000) >> 10);
@@ -170,16 +160,13 @@ std::string fnv1a(std::string_view text) {
 bool utf16Less(std::string_view a, std::string_view b) {
   std::size_t i = 0, j = 0;
   while (i < a.size() && j < b.size()) {
-    std::size_t la = 0, lb = 0;
-    const std::uint32_t ca = codePoint(a, i, la);
-    const std::uint32_t cb = codePoint(b, j, lb);
+    const char32_t ca = nextCodePoint(a, i);
+    const char32_t cb = nextCodePoint(b, j);
     if (ca != cb) {
       const std::uint32_t ka = utf16Key(ca), kb = utf16Key(cb);
       if (ka != kb) return ka < kb;
       return ca < cb;  // same high surrogate: the code point order is the low surrogate's
     }
-    i += la;
-    j += lb;
   }
   return i == a.size() && j < b.size();
 }
