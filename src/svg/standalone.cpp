@@ -18,6 +18,9 @@ Element standalone(const GraphicDocument& doc) {
   svg.set("width", fmt(space.width));
   svg.set("height", fmt(space.height));
 
+  // Gradients before the scene, as on screen, so that a document fails with the same message in
+  // the file as in the editor.
+  std::optional<Element> gradients = defs(doc);
   Element root{"g"};
   if (space.yAxis == "up") {
     // Mirrors the space about its horizontal centre line.
@@ -26,7 +29,7 @@ Element standalone(const GraphicDocument& doc) {
   root.children.reserve(doc.scene.size());
   for (const Primitive& p : doc.scene) draw(p, doc, root, Layer::Art);
 
-  if (std::optional<Element> gradients = defs(doc)) svg.append(std::move(*gradients));
+  if (gradients) svg.append(std::move(*gradients));
   if (!doc.title.empty()) {
     Element title{"title"};
     title.text = doc.title;
