@@ -134,6 +134,20 @@ void clearAnnotations(GraphicDocument& doc) {
   collectGarbage(doc);
 }
 
+GraphicDocument& crop(GraphicDocument& doc, const Box& rect) {
+  const double x = q(rect.x), y = q(rect.y), width = q(rect.width), height = q(rect.height);
+  // Build the moved scene aside first: if any entry cannot be moved, the document keeps its
+  // old space and scene rather than half of each.
+  std::vector<Primitive> moved;
+  moved.reserve(doc.scene.size());
+  for (const Primitive& p : doc.scene) moved.push_back(nestrel::move(p, -x, -y));
+  doc.space.width = width;
+  doc.space.height = height;
+  doc.space.origin.reset();
+  doc.scene = std::move(moved);
+  return doc;
+}
+
 GraphicDocument withBackdrop(ImageSource source, double width, double height,
                              std::string_view title) {
   GraphicDocument doc =

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "generated/defaults.h"
+#include "geometry/transforms.h"
 #include "model/document.h"
 
 namespace nestrel {
@@ -76,19 +77,11 @@ bool isBackdrop(const GraphicDocument& doc, const Primitive* p);
 // Removes every entry but the backdrop, then drops the styles nothing references.
 void clearAnnotations(GraphicDocument& doc);
 
-// The rectangle a crop keeps, in document coordinates.
-struct CropRect {
-  double x = 0;
-  double y = 0;
-  double width = 0;
-  double height = 0;
-};
-
 // Makes the (quantised) rectangle the space, without origin, and moves every entry by its
 // negated corner so the picture stays where it looked. Nothing outside is deleted. Throws the
 // range error of q for a non-finite member and passes on the errors of move; on a failure the
 // document is left as it was. Returns the document.
-GraphicDocument& crop(GraphicDocument& doc, const CropRect& rect);
+GraphicDocument& crop(GraphicDocument& doc, const Box& rect);
 
 // A document whose scene is the picture alone: image "a1" at (0, 0) covering the whole
 // space, nextId 2. An empty title becomes "Screenshot".

@@ -379,5 +379,62 @@ TEST(SceneBackdrop, ClearAnnotations) {
   EXPECT_TRUE(empty.scene.empty());
 }
 
+TEST(SceneCrop, MovesEverythingWithTheSpace) {
+  const ImageSource picture("data:,x");
+  GraphicDocument doc = withBackdrop(picture, 200, 100);
+  doc.space.unit = "px";
+  doc.space.yAxis = "up";
+  doc.space.origin = Point{0, 0};
+  place(doc, line(10, 20, 110, 70), stroke("#e5484d"));
+  Primitive turned = rect(0, 0, 20, 10);
+  turned.transform = Matrix{0, 1, -1, 0, 15, -5};
+  place(doc, turned);
+  placeGroup(doc, {{line(300, 300, 310, 310), std::nullopt}});  // beyond the new edge
+
+  GraphicDocument& result = crop(doc, Box{10.00004, 20, 100, 50.00006});
+  EXPECT_EQ(&result, &doc);
+  EXPECT_EQ(doc.space, (Space{100, 50.0001, "px", "up", std::nullopt}));
+  ASSERT_EQ(ids(doc), (std::vector<std::string>{"a1", "a2", "a3", "a4"}));
+
+  Primitive expectedLine = line(0, 0, 100, 50);
+  expectedLine.id = "a2";
+  expectedLine.style = doc.scene[1].style;
+  EXPECT_EQ(doc.scene[1], expectedLine);
+  // A rotated primitive moves by its matrix's translation; its coordinates stay.
+  EXPECT_EQ(doc.scene[2].x, 0);
+  EXPECT_EQ(doc.scene[2].transform, (Matrix{0, 1, -1, 0, 5, -25}));
+  EXPECT_EQ(doc.scene[3].children[0].x1, 290) << "nothing is dropped for falling outside";
+
+  // The old picture now sits at (-10, -20) with its old size, and is no longer the backdrop.
+  EXPECT_EQ(doc.scene[0].x, -10);
+  EXPECT_EQ(doc.scene[0].y, -20);
+  EXPECT_EQ(doc.scene[0].width, 200);
+  EXPECT_EQ(doc.scene[0].source.identity(), picture.identity());
+  EXPECT_FALSE(isBackdrop(doc, &doc.scene[0]));
+}
+
+TEST(SceneCrop, FailureLeavesTheDocumentAlone) {
+  GraphicDocument doc = newDocument();
+  place(doc, line(10, 20, 110, 70));
+  Primitive odd = line(0, 0, 1, 1);
+  odd.role = "spiral";
+  doc.scene.push_back(odd);
+  const GraphicDocument before = doc;
+
+  try {
+    crop(doc, Box{10, 20, 100, 50});
+    FAIL() << "a primitive of unknown role was moved";
+  } catch (const TransformError& e) {
+    EXPECT_STREQ(e.what(), "cannot transform a primitive of role spiral");
+  }
+  EXPECT_EQ(doc, before);
+
+  doc.scene.pop_back();
+  const GraphicDocument sound = doc;
+  EXPECT_THROW(crop(doc, Box{10, 20, std::numeric_limits<double>::infinity(), 50}),
+               std::range_error);
+  EXPECT_EQ(doc, sound);
+}
+
 }  // namespace
 }  // namespace nestrel

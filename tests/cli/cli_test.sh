@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# nestrel-cli as a person uses it: real files on disk, exit statuses and the texts it prints.
+set -uo pipefail
+cli=$1
+work=$(mktemp -d)
+trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
+failures=0
+
+expect() {  # expect NAME WANT_STATUS WANT_STDOUT WANT_STDERR -- command...
+  local name=$1 want_status=$2 want_out=$3 want_err=$4
+  shift 5
+  local out err status
+  out=$("$@" 2>"$work/stderr")
+  status=$?
+  err=$(cat "$work/stderr")
+  if [ "$status" != "$want_status" ] || [ "$out" != "$want_out" ] || [ "$err" != "$want_err" ]; then
+    printf 'FAIL %s\n  status %s (want %s)\n  stdout %q\n  want   %q\n  stderr %q\n  want   %q\n' \
+      "$name" "$status" "$want_status" "$out" "$want_out" "$err" "$want_err"
+    failures=$((failures + 1))
+  else
+    echo "ok   $name"
+  fi
+}
+
+cat >"$work/shot.tolv" <<'DOC'
+graphic @graphic/shot/v0 {
+  title "Shot"
+  status :draft
+  at 2026-09-04
+  space { width 960, height 600, unit :user, y-axis :down }
+  precision { coordinate 0.0001, rounding :half-even }
+  styles { s-1 { fill { paint "#e5484d" } } }
+  scene [
+    { role :group, children [ { role :line, x1 0, y1 0, x2 1.00004, y2 1 } ] },
+    { role :rect, x 1, y 2, width 3, height 4, style -> @styles.s-1 },
+  ]
+}
+DOC
+printf 'graphic { title "x" }\n' >"$work/bad.tolv"
+
+expect "check counts every depth" 0 "ok: 3 primitives, 1 styles" "" -- "$cli" check "$work/shot.tolv"
+expect "check reads standard input" 0 "ok: 3 primitives, 1 styles" "" -- \
+  sh -c "\"$cli\" check - < \"$work/shot.tolv\""
+expect "check refuses with the reason" 1 "" "refused: a required key is absent: :status (the root)" \
+  -- "$cli" check "$work/bad.tolv"
+expect "check of a missing file" 1 "" "could not open that: No such file or directory" \
+  -- "$cli" check "$work/none.tolv"
+expect "check of a folder" 1 "" "could not open that: Is a directory" -- "$cli" check "$work"
+
+"$cli" canon "$work/shot.tolv" -o "$work/canon.tolv"
+expect "canon is stable" 0 "$(cat "$work/canon.tolv")" "" -- "$cli" canon "$work/canon.tolv"
+expect "canon rounds to the grid" 0 "1" "" -- sh -c "grep -c 'x2 1$' \"$work/canon.tolv\""
+
+cp "$work/canon.tolv" "$work/keep.tolv"
+expect "a refused canon leaves OUT alone" 1 "" \
+  "refused: a required key is absent: :status (the root)" -- \
+  "$cli" canon "$work/bad.tolv" -o "$work/keep.tolv"
+expect "OUT unchanged after a refusal" 0 "" "" -- cmp -s "$work/canon.tolv" "$work/keep.tolv"
+
+mkdir "$work/locked" && cp "$work/canon.tolv" "$work/locked/doc.tolv" && chmod a-w "$work/locked"
+if [ "$(id -u)" != 0 ]; then
+  expect "an unwritable folder fails and keeps the file" 1 "" \
+    "could not write $work/locked/doc.tolv: cannot create a temporary file beside it: Permission denied" \
+    -- "$cli" canon "$work/shot.tolv" -o "$work/locked/doc.tolv"
+fi
+mkdir "$work/folder.tolv"
+expect "a target that cannot be replaced fails cleanly" 1 "" \
+  "could not write $work/folder.tolv: cannot replace it: Is a directory" -- \
+  "$cli" canon "$work/shot.tolv" -o "$work/folder.tolv"
+expect "no temporary file is left behind" 0 "" "" -- \
+  sh -c "ls -A \"$work\" \"$work/locked\" | grep nestrel-; test \$? = 1"
+
+expect "help" 0 "" "" -- sh -c "\"$cli\" --help | grep -q 'canon FILE' && \"$cli\" check --help | grep -q example"
+expect "unknown command" 2 "" "" -- sh -c "\"$cli\" frobnicate 2>/dev/null"
+
+if ((failures)); then
+  echo "$failures cli test(s) failed"
+  exit 1
+fi
