@@ -1,0 +1,142 @@
+// The notation's leaf value kinds: literals and names that hold no other value.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "tolvex/big_int.h"
+#include "tolvex/byte_text.h"
+
+namespace tolvex {
+
+// Values are immutable once built: fields are set by the constructor and read through
+// accessors. Equality is structural and exact (floats compare by their bits).
+
+class TolvexNull {
+ public:
+  friend bool operator==(const TolvexNull&, const TolvexNull&) = default;
+};
+
+class TolvexBool {
+ public:
+  explicit TolvexBool(bool value) : value_(value) {}
+  bool value() const { return value_; }
+  friend bool operator==(const TolvexBool&, const TolvexBool&) = default;
+
+ private:
+  bool value_;
+};
+
+class TolvexInt {
+ public:
+  explicit TolvexInt(BigInt value) : value_(std::move(value)) {}
+  const BigInt& value() const { return value_; }
+  friend bool operator==(const TolvexInt&, const TolvexInt&) = default;
+
+ private:
+  BigInt value_;
+};
+
+// Worth mantissa × 10^exponent, with the digits as written: 1.50 is (-2, 150), not (-1, 15).
+class TolvexDecimal {
+ public:
+  TolvexDecimal(BigInt exponent, BigInt mantissa)
+      : exponent_(std::move(exponent)), mantissa_(std::move(mantissa)) {}
+  const BigInt& exponent() const { return exponent_; }
+  const BigInt& mantissa() const { return mantissa_; }
+  friend bool operator==(const TolvexDecimal&, const TolvexDecimal&) = default;
+
+ private:
+  BigInt exponent_;
+  BigInt mantissa_;
+};
+
+class TolvexFloat {
+ public:
+  explicit TolvexFloat(double value) : value_(value) {}
+  double value() const { return value_; }
+  friend bool operator==(const TolvexFloat& a, const TolvexFloat& b) {
+    return std::bit_cast<std::uint64_t>(a.value_) == std::bit_cast<std::uint64_t>(b.value_);
+  }
+
+ private:
+  double value_;
+};
+
+class TolvexBytes {
+ public:
+  explicit TolvexBytes(Bytes data) : data_(std::move(data)) {}
+  const Bytes& data() const { return data_; }
+  friend bool operator==(const TolvexBytes&, const TolvexBytes&) = default;
+
+ private:
+  Bytes data_;
+};
+
+class TolvexText {
+ public:
+  explicit TolvexText(std::string value) : value_(std::move(value)) {}
+  const std::string& value() const { return value_; }
+  friend bool operator==(const TolvexText&, const TolvexText&) = default;
+
+ private:
+  std::string value_;
+};
+
+class TolvexSymbol {
+ public:
+  explicit TolvexSymbol(std::string name) : name_(std::move(name)) {}
+  const std::string& name() const { return name_; }
+  friend bool operator==(const TolvexSymbol&, const TolvexSymbol&) = default;
+
+ private:
+  std::string name_;
+};
+
+class TolvexIdentifier {
+ public:
+  explicit TolvexIdentifier(std::string name) : name_(std::move(name)) {}
+  const std::string& name() const { return name_; }
+  friend bool operator==(const TolvexIdentifier&, const TolvexIdentifier&) = default;
+
+ private:
+  std::string name_;
+};
+
+class TolvexReference {
+ public:
+  explicit TolvexReference(std::string target) : target_(std::move(target)) {}
+  const std::string& target() const { return target_; }
+  friend bool operator==(const TolvexReference&, const TolvexReference&) = default;
+
+ private:
+  std::string target_;
+};
+
+class TolvexHash {
+ public:
+  TolvexHash(std::string algorithm, Bytes digest)
+      : algorithm_(std::move(algorithm)), digest_(std::move(digest)) {}
+  const std::string& algorithm() const { return algorithm_; }
+  const Bytes& digest() const { return digest_; }
+  friend bool operator==(const TolvexHash&, const TolvexHash&) = default;
+
+ private:
+  std::string algorithm_;
+  Bytes digest_;
+};
+
+// A date, date and time, or time of day, exactly as written; no calendar check is made.
+class TolvexTimestamp {
+ public:
+  explicit TolvexTimestamp(std::string text) : text_(std::move(text)) {}
+  const std::string& text() const { return text_; }
+  friend bool operator==(const TolvexTimestamp&, const TolvexTimestamp&) = default;
+
+ private:
+  std::string text_;
+};
+
+}  // namespace tolvex

@@ -1,0 +1,73 @@
+// Token type names as messages spell them.
+#include "tolvex/token.h"
+
+namespace tolvex {
+
+std::string_view typeName(TokenType type) {
+  switch (type) {
+    case TokenType::Eof:
+      return "EOF";
+    case TokenType::Header:
+      return "HEADER";
+    case TokenType::Comment:
+      return "COMMENT";
+    case TokenType::String:
+      return "STRING";
+    case TokenType::Timestamp:
+      return "TIMESTAMP";
+    case TokenType::Int:
+      return "INT";
+    case TokenType::Decimal:
+      return "DECIMAL";
+    case TokenType::Float:
+      return "FLOAT";
+    case TokenType::Bool:
+      return "BOOL";
+    case TokenType::Null:
+      return "NULL";
+    case TokenType::Nan:
+      return "NAN";
+    case TokenType::Inf:
+      return "INF";
+    case TokenType::NegInf:
+      return "NEGINF";
+    case TokenType::Symbol:
+      return "SYMBOL";
+    case TokenType::Identifier:
+      return "IDENTIFIER";
+    case TokenType::Reference:
+      return "REFERENCE";
+    case TokenType::Hash:
+      return "HASH";
+    case TokenType::Bytes:
+      return "BYTES";
+    case TokenType::Array:
+      return "ARRAY";
+    case TokenType::Extension:
+      return "EXTENSION";
+    case TokenType::Word:
+      return "WORD";
+    case TokenType::Pipe:
+      return "PIPE";
+    case TokenType::LBrace:
+      return "LBRACE";
+    case TokenType::RBrace:
+      return "RBRACE";
+    case TokenType::LBracket:
+      return "LBRACKET";
+    case TokenType::RBracket:
+      return "RBRACKET";
+    case TokenType::Comma:
+      return "COMMA";
+    case TokenType::Newline:
+      return "NEWLINE";
+  }
+  return "?";
+}
+
+const Bytes& Token::bytesVal() const {
+  if (const auto* hash = std::get_if<HashParts>(&payload)) return hash->digest;
+  return std::get<Bytes>(payload);
+}
+
+}  // namespace tolvex
