@@ -48,7 +48,7 @@ TEST(FilesReader, GateRefusals) {
       {"graphic { title \"x\", status :draft, at 2026-01-01, space { width 1, height 1, "
        "unit :user, y-axis :down }, scene [ ] }\n",
        "a required key is absent: :precision (the root)"},
-      {doc(RECT, "  paints { }\n  ramps { r [ ] }\n"),
+      {doc(RECT, "  paints { p { kind :spiral } }\n"),
        "paint servers are declared and :ramps is "
        "absent (the root)"},
       {doc("    @a1 { role :rect, x 0, y 0, width 0, height 10 },\n"),
