@@ -30,6 +30,13 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNESTREL_SANITIZE=ON
 cmake --build build/test -j "$jobs"
 ctest --test-dir build/test --output-on-failure -j "$jobs"
 
+step "command-line tool"
+tests/cli/cli_test.sh build/test/tools/cli/nestrel-cli
+if [ -x tests/corpus/import_icons.sh ]; then
+  step "importing a real icon theme"
+  tests/corpus/import_icons.sh build/test/tools/cli/nestrel-cli
+fi
+
 step "WebAssembly build and tests under node"
 emcmake cmake -S . -B build/wasm -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/wasm -j "$jobs"
@@ -37,6 +44,11 @@ ctest --test-dir build/wasm --output-on-failure
 
 step "WebAssembly in Chromium (exceptions, embind without eval, content security policy)"
 scripts/browser-probe.sh build/wasm/tests/probe
+
+if [ -x scripts/test-browser.sh ]; then
+  step "the editor page in Chromium"
+  scripts/test-browser.sh
+fi
 
 step "release build and benchmarks (built, not timed)"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DNESTREL_BENCH=ON \
