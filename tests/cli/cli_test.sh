@@ -70,6 +70,11 @@ expect "a target that cannot be replaced fails cleanly" 1 "" \
 expect "no temporary file is left behind" 0 "" "" -- \
   sh -c "ls -A \"$work\" \"$work/locked\" | grep nestrel-; test \$? = 1"
 
+"$cli" svg "$work/shot.tolv" -o "$work/shot.svg"
+expect "svg draws every primitive" 0 "3" "" -- sh -c "grep -o 'data-id=\"a[0-9]\"' \"$work/shot.svg\" | sort -u | wc -l"
+expect "svg of a refused document" 1 "" "refused: a required key is absent: :status (the root)" \
+  -- "$cli" svg "$work/bad.tolv"
+
 expect "help" 0 "" "" -- sh -c "\"$cli\" --help | grep -q 'canon FILE' && \"$cli\" check --help | grep -q example"
 expect "unknown command" 2 "" "" -- sh -c "\"$cli\" frobnicate 2>/dev/null"
 

@@ -6,6 +6,7 @@
 #include "atomic_file.h"
 #include "files/reader.h"
 #include "files/writer.h"
+#include "svg/standalone.h"
 
 namespace nestrel::cli {
 
@@ -56,6 +57,21 @@ int canon(const std::vector<std::string>& args) {
     text = write(*doc);
   } catch (const std::exception& e) {
     std::cerr << "could not save: " << e.what() << "\n";
+    return 1;
+  }
+  return emit(parsed->out, text);
+}
+
+int svg(const std::vector<std::string>& args) {
+  const auto parsed = parseArguments("svg", args, false);
+  if (!parsed) return 2;
+  const auto doc = load(parsed->file);
+  if (!doc) return 1;
+  std::string text;
+  try {
+    text = toSVG(*doc);
+  } catch (const std::exception& e) {
+    std::cerr << "could not render: " << e.what() << "\n";
     return 1;
   }
   return emit(parsed->out, text);
@@ -116,6 +132,11 @@ const std::vector<Command>& commands() {
          "atomically: a failure never leaves it partial or emptied.\n"
          "\nexample:\n  nestrel-cli canon shot.tolv -o shot.tolv\n",
          canon},
+        {"svg", "svg FILE [-o OUT]", "draw a document as a standalone SVG file",
+         "Reads FILE and writes the standalone SVG of its artwork to standard output, or to OUT\n"
+         "(replaced atomically).\n"
+         "\nexample:\n  nestrel-cli svg shot.tolv -o shot.svg\n",
+         svg},
     };
     return t;
   }();
