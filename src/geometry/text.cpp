@@ -5,57 +5,15 @@
 #include <stdexcept>
 
 #include "model/numbers.h"
+#include "model/utf8.h"
 
 namespace nestrel {
 
 namespace {
 
-constexpr char32_t REPLACEMENT = 0xFFFD;
-
 // Beyond this many lines the spacing of a "label" is two unrelated runs far apart, and
 // filling the gap with empty lines would only exhaust memory.
 constexpr double MOST_LINES = 100000;
-
-// The code point at `at`, moving past it. A byte that does not begin a well-formed sequence
-// reads as U+FFFD and moves one byte, so every walk ends.
-char32_t nextCodePoint(std::string_view text, std::size_t& at) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(at);
-  std::size_t length = 0;
-  char32_t value = 0;
-  char32_t smallest = 0;
-  if (lead < 0x80) {
-    ++at;
-    return lead;
-  } else if ((lead & 0xE0) == 0xC0) {
-    length = 2, value = lead & 0x1F, smallest = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, value = lead & 0x0F, smallest = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, value = lead & 0x07, smallest = 0x10000;
-  } else {
-    ++at;
-    return REPLACEMENT;
-  }
-  if (at + length > text.size()) {
-    ++at;
-    return REPLACEMENT;
-  }
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(at + i) & 0xC0) != 0x80) {
-      ++at;
-      return REPLACEMENT;
-    }
-    value = (value << 6) | (byte(at + i) & 0x3F);
-  }
-  // Overlong forms, surrogates and values past the last plane are not text.
-  if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-    ++at;
-    return REPLACEMENT;
-  }
-  at += length;
-  return value;
-}
 
 bool isSpace(char32_t c) {
   switch (c) {
