@@ -49,10 +49,23 @@ void matrix(std::string& out, const Matrix& m) {
   out += " }";
 }
 
-void target(std::string& out, const std::string& t) {
-  if (!isWord(t)) throw WriteFailure("a reference this writer cannot spell: " + t);
+// "-> @kind.name": a reader takes the name up to the next full stop, and a reference has no
+// quoted form, so only a word without full stops can be referred to.
+void target(std::string& out, std::string_view kind, std::string_view name) {
+  if (!isWord(name) || name.find('.') != std::string_view::npos) {
+    throw WriteFailure("a reference to " + std::string(kind) + " `" + std::string(name) +
+                       "` cannot be written: the name is not a word without full stops");
+  }
   out += "-> @";
-  out += t;
+  out += kind;
+  out += '.';
+  out += name;
+}
+
+void target(std::string& out, const std::string& t) {
+  const auto dot = t.find('.');
+  if (dot == std::string::npos) throw WriteFailure("a reference this writer cannot spell: " + t);
+  target(out, std::string_view(t).substr(0, dot), std::string_view(t).substr(dot + 1));
 }
 
 void paint(std::string& out, const Paint& p) {
@@ -410,7 +423,7 @@ void primitive(std::string& out, const Primitive& p, int level) {
   lines.number("opacity", p.opacity);
   const std::optional<std::string>& reference = styleRef(p);
   if (reference) {
-    target(lines.line(styleKeyFor(p.role)), "styles." + *reference);
+    target(lines.line(styleKeyFor(p.role)), "styles", *reference);
     lines.end();
   } else {
     lines.optional("fill", p.fill, fillSet);

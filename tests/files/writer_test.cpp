@@ -206,6 +206,20 @@ TEST(FilesWriter, RefusesWhatWouldNotReadBack) {
        "a rect without its width cannot be written"},
       {"not finite", [](GraphicDocument& d) { d.scene[0].x = 1.0 / 0.0; },
        "not a finite number: Infinity"},
+      {"unreferable style",
+       [](GraphicDocument& d) {
+         d.styles["a b"] = Style{};
+         d.scene[0].style = "a b";
+       },
+       "a reference to styles `a b` cannot be written: the name is not a word without full "
+       "stops"},
+      {"dotted style",
+       [](GraphicDocument& d) {
+         d.styles["s.1"] = Style{};
+         d.scene[0].style = "s.1";
+       },
+       "a reference to styles `s.1` cannot be written: the name is not a word without full "
+       "stops"},
   };
   for (const Case& c : cases) {
     GraphicDocument doc = workedDocument();
