@@ -1,0 +1,38 @@
+// The frozen desktop a capture holds while the overlay is open, and the records that describe it
+// on the wire.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "core/json.h"
+
+namespace nestrel {
+
+inline constexpr const char* NOTHING_CAPTURED = "nothing has been captured";
+
+struct FrozenCapture {
+  std::string png;  // the composed desktop as a PNG file
+  std::uint32_t width = 0, height = 0;
+  std::int32_t originX = 0, originY = 0;  // virtual-screen position of its top-left corner
+};
+
+// One window's visible frame, in capture pixels from the frozen desktop's top-left corner.
+struct WindowFrame {
+  std::int32_t x = 0, y = 0, width = 0, height = 0;
+};
+
+Json toJson(const WindowFrame& frame);
+
+// The answer of captured_desktop: the held PNG in base64 with its size.
+Json desktopAnswer(const FrozenCapture& capture);
+
+// The one slot that holds a FrozenCapture, touched only under its lock.
+struct CaptureSlot {
+  std::mutex lock;
+  std::optional<FrozenCapture> capture;
+};
+
+}  // namespace nestrel

@@ -1,0 +1,65 @@
+// Whole-file reads with the system's own error texts.
+#include "core/documents.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "core/failure.h"
+#include "core/utf8_text.h"
+
+namespace nestrel {
+
+Json toJson(const OpenedDocument& document) {
+  return Json{{"path", document.path}, {"name", document.name}, {"text", document.text}};
+}
+
+std::string fileNameOf(const std::string& path) {
+  // A "." inside a path names the folder before it, so "notes/." has the name "notes";
+  // ".." and the root name no file.
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    const std::size_t slash = path.find('/', start);
+    const std::size_t end = slash == std::string::npos ? path.size() : slash;
+    std::string part = path.substr(start, end - start);
+    if (!part.empty() && part != ".") parts.push_back(std::move(part));
+    start = end + 1;
+  }
+  if (parts.empty() || parts.back() == "..") return "untitled";
+  return lossyUtf8(parts.back());
+}
+
+OpenedDocument read_document(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw osFailure(errno);
+  std::string bytes;
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && info.st_size > 0)
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int code = errno;
+      ::close(fd);
+      throw osFailure(code);
+    }
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  if (!isValidUtf8(bytes)) throw CommandFailure(NOT_UTF8);
+  return OpenedDocument{lossyUtf8(path), fileNameOf(path), std::move(bytes)};
+}
+
+bool somethingExistsAt(const std::string& path) {
+  struct stat info {};
+  return !path.empty() && ::stat(path.c_str(), &info) == 0;
+}
+
+}  // namespace nestrel

@@ -1,0 +1,57 @@
+// Command lines and the hand-over from a second launch.
+#include <gtest/gtest.h>
+
+#include "core/base64.h"
+#include "core/launch.h"
+
+namespace nestrel {
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(CommandLine, TrayModeAndTheCandidateDocument) {
+  EXPECT_FALSE(isTrayMode({"nestrel"}));
+  EXPECT_TRUE(isTrayMode({"nestrel", "--tray"}));
+  EXPECT_TRUE(isTrayMode({"nestrel", "doc.tolv", "--hidden"}));
+  EXPECT_FALSE(isTrayMode({"nestrel", "--trays", "-hidden"}));
+  EXPECT_EQ(candidateDocument({"nestrel"}), std::nullopt);
+  EXPECT_EQ(candidateDocument({"nestrel", "doc.tolv", "--tray"}), "doc.tolv");
+  // Only the first argument is a candidate, whatever it is.
+  EXPECT_EQ(candidateDocument({"nestrel", "--tray", "doc.tolv"}), "--tray");
+}
+
+TEST(Handover, CarriesArgumentsByteForByte) {
+  const Handover sent{{"/usr/bin/nestrel", "", "12:ab", std::string("caf\xE9\0x", 6), "--tray"},
+                      "/home/ada/shots"};
+  const auto received = decodeHandover(encodeHandover(sent));
+  ASSERT_TRUE(received);
+  EXPECT_EQ(received->args, sent.args);
+  EXPECT_EQ(received->workingDirectory, sent.workingDirectory);
+}
+
+TEST(Handover, RefusesWhatIsNotAWholeHandover) {
+  const std::string whole = encodeHandover({{"nestrel", "doc.tolv"}, "/tmp"});
+  EXPECT_FALSE(decodeHandover(""));
+  EXPECT_FALSE(decodeHandover("GET / HTTP/1.1\r\n"));
+  EXPECT_FALSE(decodeHandover(whole.substr(0, whole.size() - 1)));
+  EXPECT_FALSE(decodeHandover(whole + "x"));
+  EXPECT_FALSE(decodeHandover("nestrel-handover-1\n4:/tmp99:2"));
+}
+
+TEST(Handover, ARelativeDocumentIsTakenFromTheSecondLaunchsFolder) {
+  EXPECT_EQ(handedOverDocument({{"nestrel", "trip.tolv"}, "/home/ada/shots"}),
+            "/home/ada/shots/trip.tolv");
+  EXPECT_EQ(handedOverDocument({{"nestrel", "../trip.tolv"}, "/home/ada/"}),
+            "/home/ada/../trip.tolv");
+  EXPECT_EQ(handedOverDocument({{"nestrel", "/srv/trip.tolv"}, "/home/ada"}), "/srv/trip.tolv");
+  EXPECT_EQ(handedOverDocument({{"nestrel"}, "/home/ada"}), std::nullopt);
+}
+
+TEST(Base64, PadsTheLastGroup) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", ""}, {"M", "TQ=="}, {"Ma", "TWE="}, {"Man", "TWFu"}, {"\xFB\xFF", "+/8="}};
+  for (const auto& [bytes, text] : cases) EXPECT_EQ(base64(bytes), text);
+}
+
+}  // namespace
+}  // namespace nestrel
