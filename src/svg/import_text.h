@@ -1,0 +1,38 @@
+// The importer's lowest readers: white space, and numbers out of attribute and property text.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace nestrel::svgimport {
+
+// Tab, line feed, vertical tab, form feed, carriage return, space, U+00A0, U+1680, U+2000 to
+// U+200A, U+2028, U+2029, U+202F, U+205F, U+3000 and U+FEFF: what JavaScript's trim removes.
+bool isWhiteSpace(char32_t c);
+
+// The text without white space at either end.
+std::string_view trim(std::string_view text);
+
+// The end of the white space that starts at text[at].
+std::size_t skipWhiteSpace(std::string_view text, std::size_t at);
+
+// Every number in the text, left to right, each the nearest double to the decimal written:
+// an optional sign, then digits with an optional point and digits, or a point and digits,
+// then an optional exponent. Whatever lies between numbers is skipped, so "1-2" is 1 and -2,
+// "1.5.5" is 1.5 and 0.5 and "2px" is 2. Nothing gives nothing.
+std::vector<double> nums(std::optional<std::string_view> text);
+
+// A number that starts exactly at text[at], and where it ends; nothing when none starts there.
+struct ScannedNumber {
+  double value;
+  std::size_t end;
+};
+std::optional<ScannedNumber> scanNumber(std::string_view text, std::size_t at);
+
+// The number that starts the text after leading white space ("12px" is 12, "50%" is 50), or the
+// fallback when there is none or it is not finite.
+double num(std::optional<std::string_view> text, double fallback = 0);
+
+}  // namespace nestrel::svgimport

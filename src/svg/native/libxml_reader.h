@@ -1,0 +1,17 @@
+// The native XML reader: libxml2 behind the XmlReader shape, configured for untrusted files.
+#pragma once
+
+#include <string_view>
+
+#include "svg/xml_tree.h"
+
+namespace nestrel {
+
+// Parses the text as UTF-8 XML (an encoding declaration is not obeyed: the pages hand the
+// browser's parser text that is already decoded) and returns the root element. Never touches
+// the network or the file system: external entities and parameter entities are refused rather
+// than loaded, internal entities are substituted within libxml2's amplification limits, and its
+// size and depth limits stay on. Throws XmlError with the parser's message and line.
+XmlNode parseXml(std::string_view text);
+
+}  // namespace nestrel
