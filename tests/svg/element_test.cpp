@@ -8,7 +8,7 @@
 namespace nestrel {
 namespace {
 
-using testing::describe;
+using svgtest::describe;
 
 TEST(SvgElement, SettingAPresentAttributeKeepsItsPlace) {
   Element e{"rect"};

@@ -12,8 +12,8 @@
 namespace nestrel {
 namespace {
 
-using testing::blankDocument;
-using testing::describe;
+using svgtest::blankDocument;
+using svgtest::describe;
 
 struct PathCase {
   std::vector<std::string> ops;
@@ -81,26 +81,26 @@ TEST(SvgPaint, ResolvesEachFormOfPaint) {
 
 TEST(SvgPaint, StyleOfFollowsTheReferenceKeyOfTheRole) {
   GraphicDocument doc = blankDocument();
-  doc.styles["s-1"] = testing::outline();
+  doc.styles["s-1"] = svgtest::outline();
 
-  Primitive referenced = testing::rect("a1", 0, 0, 1, 1);
+  Primitive referenced = svgtest::rect("a1", 0, 0, 1, 1);
   referenced.style = "s-1";
-  EXPECT_EQ(styleOf(referenced, doc), testing::outline());
+  EXPECT_EQ(styleOf(referenced, doc), svgtest::outline());
 
   Primitive dangling = referenced;
   dangling.style = "s-missing";
   EXPECT_EQ(styleOf(dangling, doc), Style{});
 
-  Primitive inlinePaint = testing::rect("a2", 0, 0, 1, 1);
+  Primitive inlinePaint = svgtest::rect("a2", 0, 0, 1, 1);
   inlinePaint.fill = FillSet{std::string("#000000")};
   EXPECT_EQ(styleOf(inlinePaint, doc), (Style{FillSet{std::string("#000000")}, std::nullopt}));
 
   // On a text run `style` is the slant; the reference is `styled`.
-  Primitive run = testing::textRun("a3", "hi");
+  Primitive run = svgtest::textRun("a3", "hi");
   run.style = "italic";
   EXPECT_EQ(styleOf(run, doc), Style{});
   run.styled = "s-1";
-  EXPECT_EQ(styleOf(run, doc), testing::outline());
+  EXPECT_EQ(styleOf(run, doc), svgtest::outline());
 }
 
 TEST(SvgPaint, ApplyStyleWritesThePaintAttributesInOrder) {
@@ -108,7 +108,7 @@ TEST(SvgPaint, ApplyStyleWritesThePaintAttributesInOrder) {
   Style full{FillSet{std::string("text"), std::string("evenodd"), 0.5},
              StrokeSet{Reference{"paints.gone"}, 2.5, std::vector<double>{4, 2.25}, std::nullopt,
                        std::nullopt, 4, 0.35}};
-  Primitive p = testing::rect("a1", 0, 0, 1, 1);
+  Primitive p = svgtest::rect("a1", 0, 0, 1, 1);
   p.opacity = 0.8;
   Element e{"rect"};
   applyStyle(e, full, p, doc);
@@ -118,7 +118,7 @@ TEST(SvgPaint, ApplyStyleWritesThePaintAttributesInOrder) {
             "stroke-dasharray=4 2.25 stroke-opacity=0.35 opacity=0.8");
 
   Element unpainted{"path"};
-  applyStyle(unpainted, Style{}, testing::path("a2", {}, {}), doc);
+  applyStyle(unpainted, Style{}, svgtest::path("a2", {}, {}), doc);
   EXPECT_EQ(describe(unpainted), "path fill=none stroke=none");
 }
 

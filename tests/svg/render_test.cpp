@@ -8,14 +8,14 @@
 namespace nestrel {
 namespace {
 
-using testing::blankDocument;
-using testing::describe;
+using svgtest::blankDocument;
+using svgtest::describe;
 
 // The worked example's document: one outlined rectangle.
 GraphicDocument outlinedRect() {
   GraphicDocument doc = blankDocument();
-  doc.styles["s-o"] = testing::outline();
-  Primitive r = testing::rect("a1", 10, 20, 100, 50);
+  doc.styles["s-o"] = svgtest::outline();
+  Primitive r = svgtest::rect("a1", 10, 20, 100, 50);
   r.style = "s-o";
   doc.scene.push_back(r);
   return doc;
@@ -37,18 +37,18 @@ TEST(SvgRender, TheWorkedRectangleOnBothLayers) {
 
 TEST(SvgRender, HitWidthsFollowZoomAndPointerAndNeverDash) {
   GraphicDocument doc = blankDocument();
-  Style dashed = testing::outline();
+  Style dashed = svgtest::outline();
   dashed.stroke->dash = std::vector<double>{2, 2};
   doc.styles["s-d"] = dashed;
   doc.styles["s-f"] = Style{FillSet{std::string("#000000")}, std::nullopt};
-  Primitive stroked = testing::path("a1", {"move", "line"}, {0, 0, 10, 10});
+  Primitive stroked = svgtest::path("a1", {"move", "line"}, {0, 0, 10, 10});
   stroked.style = "s-d";
-  Primitive run = testing::textRun("a2", "note");
+  Primitive run = svgtest::textRun("a2", "note");
   run.styled = "s-f";
-  Primitive open = testing::path("a3", {"move", "line"}, {0, 0, 5, 5});
-  Primitive filled = testing::path("a4", {"move", "line", "line", "close"}, {0, 0, 5, 0, 0, 5});
+  Primitive open = svgtest::path("a3", {"move", "line"}, {0, 0, 5, 5});
+  Primitive filled = svgtest::path("a4", {"move", "line", "line", "close"}, {0, 0, 5, 0, 0, 5});
   filled.style = "s-f";
-  Primitive emptyBox = testing::rect("a5", 0, 0, 5, 5);
+  Primitive emptyBox = svgtest::rect("a5", 0, 0, 5, 5);
   emptyBox.style = "s-missing";
   doc.scene = {stroked, run, open, filled, emptyBox};
 
@@ -93,7 +93,7 @@ TEST(SvgRender, MatrixComesAfterTheIdAndBeforeThePaint) {
 
 TEST(SvgRender, GroupsHoldTheirChildrenAndNoPaint) {
   GraphicDocument doc = blankDocument();
-  doc.styles["s-o"] = testing::outline();
+  doc.styles["s-o"] = svgtest::outline();
   Primitive shaft;
   shaft.role = "line";
   shaft.id = "a2";
@@ -157,7 +157,7 @@ TEST(SvgRender, AFailureLeavesWhatWasDrawnBeforeIt) {
   odd.role = "star";
   odd.id = "a2";
   doc.scene.push_back(odd);
-  doc.scene.push_back(testing::rect("a3", 0, 0, 1, 1));
+  doc.scene.push_back(svgtest::rect("a3", 0, 0, 1, 1));
   Element art{"g"}, hit{"g"};
   try {
     render(doc, art, &hit);

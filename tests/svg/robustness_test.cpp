@@ -21,7 +21,7 @@ class Maker {
   explicit Maker(unsigned seed) : random_(seed) {}
 
   GraphicDocument document() {
-    GraphicDocument doc = testing::blankDocument();
+    GraphicDocument doc = svgtest::blankDocument();
     doc.title = pick<std::string>({"", "Untitled", "a & <b>"});
     if (chance(0.2)) doc.space.yAxis = "up";
     if (chance(0.2)) doc.space.origin = Point{number(), number()};
@@ -173,8 +173,8 @@ TEST(SvgRobustness, DrawsOrFailsWithItsOwnMessages) {
 
 TEST(SvgRobustness, DeeplyNestedGroupsDraw) {
   // About as deep as the notation's nesting limit lets a document's groups go.
-  GraphicDocument doc = testing::blankDocument();
-  Primitive inner = testing::rect("leaf", 0, 0, 1, 1);
+  GraphicDocument doc = svgtest::blankDocument();
+  Primitive inner = svgtest::rect("leaf", 0, 0, 1, 1);
   for (int i = 0; i < 500; ++i) {
     Primitive group;
     group.role = "group";

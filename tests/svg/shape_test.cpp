@@ -10,7 +10,7 @@
 namespace nestrel {
 namespace {
 
-using testing::describe;
+using svgtest::describe;
 
 Primitive make(std::string role) {
   Primitive p;
@@ -28,7 +28,7 @@ TEST(SvgShape, EachRoleGetsItsElementAndGeometryInOrder) {
   polyline.role = "polyline";
   Primitive ellipse = make("ellipse");
   ellipse.cx = 50, ellipse.cy = 60, ellipse.rx = 5, ellipse.ry = 2.5;
-  Primitive square = testing::rect("a1", 10, 20, 100, 50);
+  Primitive square = svgtest::rect("a1", 10, 20, 100, 50);
   square.radius = 0;
   Primitive rounded = square;
   rounded.radius = 4;
@@ -40,7 +40,7 @@ TEST(SvgShape, EachRoleGetsItsElementAndGeometryInOrder) {
   turned.transform = Matrix{0, 1, -1, 0, 10, 0.5};
 
   const std::vector<std::pair<Primitive, std::string>> cases{
-      {testing::path("a1", {"move", "line"}, {5, 5, 5, 5}), "path d=M5 5 L5 5"},
+      {svgtest::path("a1", {"move", "line"}, {5, 5, 5, 5}), "path d=M5 5 L5 5"},
       {line, "line x1=1 y1=2 x2=3.5 y2=-4"},
       {polygon, "polygon points=0,0 10,0 5,8.6603"},
       {polyline, "polyline points=0,0 10,0 5,8.6603"},
@@ -57,7 +57,7 @@ TEST(SvgShape, EachRoleGetsItsElementAndGeometryInOrder) {
 }
 
 TEST(SvgShape, TextRunsCarryTheirFontAndContent) {
-  Primitive plain = testing::textRun("a1", "Look <here> & there");
+  Primitive plain = svgtest::textRun("a1", "Look <here> & there");
   Element e = shape(plain);
   EXPECT_EQ(describe(e), "text x=10 y=30 font-size=18 font-family=sans-serif xml:space=preserve");
   EXPECT_EQ(e.text, "Look <here> & there");

@@ -10,14 +10,14 @@
 namespace nestrel {
 namespace {
 
-using testing::blankDocument;
+using svgtest::blankDocument;
 
 const std::string OPEN = "<svg xmlns=\"http://www.w3.org/2000/svg\" ";
 
 TEST(SvgStandalone, TheWorkedExample) {
   GraphicDocument doc = blankDocument();
-  doc.styles["s-o"] = testing::outline();
-  Primitive r = testing::rect("a1", 10, 20, 100, 50);
+  doc.styles["s-o"] = svgtest::outline();
+  Primitive r = svgtest::rect("a1", 10, 20, 100, 50);
   r.style = "s-o";
   doc.scene.push_back(r);
   EXPECT_EQ(toSVG(doc), OPEN +
@@ -79,7 +79,7 @@ TEST(SvgStandalone, GradientsComeFirstThenTheTitleThenTheArt) {
   radial.transform = Matrix{2, 0, 0, 2, 0, 0};
   doc.paints["p-rad"] = radial;
   doc.paints["p-lost"] = PaintServer{"linear", Reference{"ramps.r-gone"}, Point{0, 0}, Point{1, 1}};
-  Primitive r = testing::rect("a1", 0, 0, 10, 10);
+  Primitive r = svgtest::rect("a1", 0, 0, 10, 10);
   r.fill = FillSet{Reference{"paints.p-lost"}};
   r.stroke = StrokeSet{Reference{"paints.p-rad"}, 1};
   doc.scene.push_back(r);
@@ -116,15 +116,15 @@ TEST(SvgStandalone, DefsStayWhenEveryServerWasLeftOut) {
 
 TEST(SvgStandalone, FailsWholeWithTheDrawingsMessage) {
   GraphicDocument doc = blankDocument();
-  doc.scene.push_back(testing::rect("a1", 0, 0, 1, 1));
-  doc.scene.push_back(testing::path("a2", {"move", "hop"}, {0, 0}));
+  doc.scene.push_back(svgtest::rect("a1", 0, 0, 1, 1));
+  doc.scene.push_back(svgtest::path("a2", {"move", "hop"}, {0, 0}));
   try {
     toSVG(doc);
     FAIL();
   } catch (const RenderError& e) {
     EXPECT_STREQ(e.what(), "unknown path opcode: hop");
   }
-  doc.scene[1] = testing::rect("a2", 0, 0, std::numeric_limits<double>::quiet_NaN(), 1);
+  doc.scene[1] = svgtest::rect("a2", 0, 0, std::numeric_limits<double>::quiet_NaN(), 1);
   EXPECT_THROW(toSVG(doc), std::range_error);
   doc.scene.pop_back();
   doc.space.width = std::numeric_limits<double>::infinity();

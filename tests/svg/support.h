@@ -7,7 +7,7 @@
 #include "model/document.h"
 #include "svg/element.h"
 
-namespace nestrel::testing {
+namespace nestrel::svgtest {
 
 // A 960 by 600 document, y axis down, titled "Untitled", with an empty scene.
 inline GraphicDocument blankDocument() {
@@ -67,4 +67,4 @@ inline std::string describe(const Element& e) {
   return out;
 }
 
-}  // namespace nestrel::testing
+}  // namespace nestrel::svgtest
