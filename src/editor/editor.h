@@ -1,0 +1,44 @@
+// One running editor: its state, the window facts it was started with, its ports, and what the
+// window currently shows.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "editor/events.h"
+#include "editor/ports.h"
+#include "editor/screen.h"
+#include "editor/state.h"
+
+namespace nestrel {
+
+// Facts about the platform, read once at start-up.
+struct Platform {
+  bool coarse = false;  // the primary pointer is a finger
+  bool isMac = false;   // "mod" means Command rather than Control
+  bool shell = false;   // running inside the desktop shell rather than as a plain page
+};
+
+struct Message {
+  std::string text;
+  MessageKind kind = MessageKind::Info;
+  std::optional<int> fade;  // the pending fade of an "info" message
+};
+
+// A plain aggregate: the behaviour lives in free functions over it (view, paint, say, commit,
+// the pointer path, the commands), each in its own unit.
+struct Editor {
+  Editor(Ports ports, Platform platform);
+  Editor(const Editor&) = delete;
+  Editor& operator=(const Editor&) = delete;
+
+  State state;
+  const Platform platform;
+  Ports ports;
+  CanvasBox canvas;
+  Message message;
+  Screen screen;
+  bool started = false;
+};
+
+}  // namespace nestrel

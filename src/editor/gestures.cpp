@@ -1,0 +1,130 @@
+// The gesture state machine. Its states are: idle; one gesture (state.drag); a pinch
+// (state.pinch, two or more pointers down). A press with one pointer down asks the armed tool for
+// a gesture; a second pointer cancels that gesture and starts a pinch; the pinch ends when fewer
+// than two pointers remain, and the finger left down starts nothing.
+#include "editor/gestures.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "editor/paint.h"
+#include "editor/tools.h"
+#include "editor/view.h"
+
+namespace nestrel {
+
+namespace {
+
+std::vector<PointerEvent>::iterator findPointer(State& state, int id) {
+  return std::find_if(state.pointers.begin(), state.pointers.end(),
+                      [id](const PointerEvent& p) { return p.id == id; });
+}
+
+Point midpoint(const PointerEvent& a, const PointerEvent& b) {
+  return {(a.x + b.x) / 2, (a.y + b.y) / 2};
+}
+
+double distance(const PointerEvent& a, const PointerEvent& b) {
+  return std::hypot(b.x - a.x, b.y - a.y);
+}
+
+void press(Editor& editor, const PointerEvent& event) {
+  State& state = editor.state;
+  auto known = findPointer(state, event.id);
+  if (known != state.pointers.end()) {
+    *known = event;
+  } else {
+    state.pointers.push_back(event);
+  }
+  if (state.pointers.size() == 2) {
+    if (state.drag) {
+      const Drag cancelled = std::move(*state.drag);
+      state.drag.reset();
+      clearGhost(editor);
+      cancel(editor, cancelled);
+    }
+    const PointerEvent& a = state.pointers[0];
+    const PointerEvent& b = state.pointers[1];
+    state.pinch = Pinch{distance(a, b), midpoint(a, b), state.view.scale, state.view};
+    return;
+  }
+  if (state.pointers.size() > 2) return;
+  state.drag = begin(editor, event);
+}
+
+// The zoom is always taken from the view as it was when the pinch began, so it does not drift.
+void pinchStep(Editor& editor) {
+  State& state = editor.state;
+  const Pinch& pinch = *state.pinch;
+  const PointerEvent& a = state.pointers[0];
+  const PointerEvent& b = state.pointers[1];
+  const Point centre = midpoint(a, b);
+  const double factor = distance(a, b) / (pinch.distance == 0 ? 1 : pinch.distance);
+  zoomAbout(editor, pinch.centre, pinch.scale * factor, pinch.view);
+  state.view.x -= (centre.x - pinch.centre.x) / state.view.scale;
+  state.view.y -= (centre.y - pinch.centre.y) / state.view.scale;
+  paint(editor);
+}
+
+void move(Editor& editor, const PointerEvent& event) {
+  State& state = editor.state;
+  auto known = findPointer(state, event.id);
+  if (known != state.pointers.end()) *known = event;
+  if (state.pinch && state.pointers.size() >= 2) {
+    pinchStep(editor);
+    return;
+  }
+  if (!state.drag) return;
+  during(editor, *state.drag, event);
+  // A tool may have ended or replaced the gesture while handling the move.
+  if (state.drag) state.drag->at = toDoc(editor, event);
+}
+
+void release(Editor& editor, const PointerEvent& event) {
+  State& state = editor.state;
+  auto known = findPointer(state, event.id);
+  if (known == state.pointers.end()) {
+    // A pointer that was never pressed here leaving the canvas is only passing over it.
+    if (event.phase == PointerPhase::Leave) return;
+  } else {
+    state.pointers.erase(known);
+  }
+  if (state.pointers.size() < 2) state.pinch.reset();
+  if (!state.drag) return;
+  Drag drag = std::move(*state.drag);
+  state.drag.reset();
+  end(editor, std::move(drag), event);
+}
+
+}  // namespace
+
+void pointer(Editor& editor, const PointerEvent& event) {
+  switch (event.phase) {
+    case PointerPhase::Down:
+      press(editor, event);
+      break;
+    case PointerPhase::Move:
+      move(editor, event);
+      break;
+    case PointerPhase::Up:
+    case PointerPhase::Cancel:
+    case PointerPhase::Leave:
+      release(editor, event);
+      break;
+  }
+}
+
+void wheel(Editor& editor, const WheelEvent& event) {
+  if (!std::isfinite(event.deltaX) || !std::isfinite(event.deltaY)) return;
+  View& view = editor.state.view;
+  if (event.modifiers.ctrl || event.modifiers.meta) {
+    // One notch of 100 units zooms out by e^-0.25 (0.7788) and back in by e^0.25 (1.2840).
+    zoomAbout(editor, {event.x, event.y}, view.scale * std::exp(-event.deltaY / 400));
+  } else {
+    view.x += event.deltaX / view.scale;
+    view.y += event.deltaY / view.scale;
+  }
+  paint(editor);
+}
+
+}  // namespace nestrel

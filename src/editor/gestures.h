@@ -1,0 +1,16 @@
+// The pointer path: presses, moves and releases on the canvas become one gesture at a time,
+// two fingers become a pinch zoom, and the wheel zooms or pans.
+#pragma once
+
+#include "editor/editor.h"
+
+namespace nestrel {
+
+// One pointer event on the canvas: a press, move, release, cancel or leave.
+void pointer(Editor& editor, const PointerEvent& event);
+
+// A wheel event over the canvas: with Control or Command (how a touchpad pinch arrives) a zoom
+// about the pointer, otherwise a pan by the deltas.
+void wheel(Editor& editor, const WheelEvent& event);
+
+}  // namespace nestrel

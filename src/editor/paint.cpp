@@ -1,0 +1,99 @@
+// The repaint.
+#include "editor/paint.h"
+
+#include "editor/chrome.h"
+#include "editor/messages.h"
+#include "editor/view.h"
+#include "svg/render.h"
+
+namespace nestrel {
+
+namespace {
+
+void paintPage(Editor& editor) {
+  const Space& space = editor.state.doc.space;
+  const Point origin = space.origin.value_or(Point{});
+  const Box box{origin.x, origin.y, space.width, space.height};
+  if (editor.screen.page == box) return;
+  editor.screen.page = box;
+  editor.ports.surface.page(box);
+}
+
+// A space whose y axis points up is mirrored about its horizontal centre line.
+void paintFlip(Editor& editor) {
+  const Space& space = editor.state.doc.space;
+  std::optional<Matrix> flip;
+  if (space.yAxis == "up") {
+    const double oy = space.origin ? space.origin->y : 0;
+    flip = Matrix{1, 0, 0, -1, 0, 2 * oy + space.height};
+  }
+  const LayerId layers[] = {LayerId::Art, LayerId::Hit};
+  for (std::size_t i = 0; i < 2; ++i) {
+    auto& shown = editor.screen.matrices[i];
+    if (shown == flip) continue;
+    shown = flip;
+    editor.ports.surface.layerMatrix(layers[i], flip);
+  }
+}
+
+// A failure to draw leaves that entry out and says why, once: the same failure on every pan
+// would bury every other message.
+void reportFailures(Editor& editor) {
+  const auto& failures = editor.screen.drawing.failures();
+  if (failures.empty()) {
+    editor.screen.drawFailure.clear();
+    return;
+  }
+  std::string text = "could not draw " + failures.front().first + ": " + failures.front().second;
+  if (failures.size() > 1) text += " (and " + std::to_string(failures.size() - 1) + " more)";
+  if (text == editor.screen.drawFailure) return;
+  editor.screen.drawFailure = text;
+  say(editor, text, MessageKind::Bad);
+}
+
+LayerMemo& memo(Editor& editor, LayerId layer) {
+  return editor.screen.layers[static_cast<std::size_t>(layer)];
+}
+
+}  // namespace
+
+void paintDocument(Editor& editor) {
+  Screen& screen = editor.screen;
+  screen.drawing.update(editor.state.doc,
+                        hitTolerance(editor.state.view.scale, editor.platform.coarse),
+                        screen.sources);
+  screen.sources.define(editor.ports.surface);
+  syncLayer(LayerId::Art, screen.drawing.art(), memo(editor, LayerId::Art), editor.ports.surface);
+  syncLayer(LayerId::Hit, screen.drawing.hit(), memo(editor, LayerId::Hit), editor.ports.surface);
+  reportFailures(editor);
+}
+
+void paintOverlay(Editor& editor) {
+  syncLayer(LayerId::Overlay, {}, memo(editor, LayerId::Overlay), editor.ports.surface);
+}
+
+void clearGhost(Editor& editor) {
+  syncLayer(LayerId::Ghost, {}, memo(editor, LayerId::Ghost), editor.ports.surface);
+}
+
+void releaseSources(Editor& editor) {
+  std::vector<const std::vector<LayerItem>*> layers;
+  for (const LayerMemo& m : editor.screen.layers) layers.push_back(&m.shown);
+  editor.screen.sources.collect(layers, editor.ports.surface);
+}
+
+void paint(Editor& editor) {
+  applyView(editor);
+  paintPage(editor);
+  paintFlip(editor);
+  paintDocument(editor);
+  paintOverlay(editor);
+  // The drag preview is drawn by the tools as the pointer moves; the page starts with it empty.
+  if (!memo(editor, LayerId::Ghost).sent) {
+    syncLayer(LayerId::Ghost, {}, memo(editor, LayerId::Ghost), editor.ports.surface);
+  }
+  paintChrome(editor);
+  releaseSources(editor);
+}
+
+}  // namespace nestrel

@@ -1,0 +1,26 @@
+// The repaint: the view, the page, the document layers, the overlay and the chrome.
+#pragma once
+
+#include "editor/editor.h"
+
+namespace nestrel {
+
+// The full repaint, in order: the view, the page rectangle, the layers' flip for a space whose
+// y axis points up, the document into art and hit, the selection overlay, the chrome. Sends the
+// page only what changed since the last repaint.
+void paint(Editor& editor);
+
+// The two document layers alone, at the current scale: what a live drag redraws.
+void paintDocument(Editor& editor);
+
+// The selection overlay. Selection handles are drawn by the selection tools; until then the
+// overlay stays empty.
+void paintOverlay(Editor& editor);
+
+// Empties the drag preview.
+void clearGhost(Editor& editor);
+
+// Forgets image sources no layer uses any more, on the page as well.
+void releaseSources(Editor& editor);
+
+}  // namespace nestrel

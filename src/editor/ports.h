@@ -1,0 +1,94 @@
+// The small interfaces through which the editor reaches the window: the canvas and its layers,
+// the status line, timers and the style sheet. The page implements them over the DOM; tests
+// implement them with plain records.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "geometry/transforms.h"
+#include "model/document.h"
+
+namespace nestrel {
+
+enum class MessageKind { Info, Warn, Bad };
+
+// "info", "warn" or "bad": the message element's class.
+std::string_view kindName(MessageKind kind);
+
+// The four layers the editor draws into, in the order they are stacked above the page.
+enum class LayerId { Art, Ghost, Hit, Overlay };
+std::string_view layerName(LayerId layer);
+
+// One child of a layer as the page should show it. `json` is null when the page already shows
+// this key with this content; otherwise it is the element as compact JSON,
+// [name, [attribute, value, ...], children or text], whose image sources are numbers naming
+// sources defined through Surface::defineSource.
+struct LayerChild {
+  std::string_view key;
+  const std::string* json = nullptr;
+};
+
+// A layer's children in order. Keys the page shows that are missing here are removed.
+struct LayerPatch {
+  std::vector<LayerChild> children;
+  // The patch as one JSON array: a child without content is its key, one with content is
+  // [key, element].
+  std::string text() const;
+};
+
+class Surface {
+ public:
+  virtual ~Surface() = default;
+  // The document rectangle the canvas shows.
+  virtual void viewBox(const Box& box) = 0;
+  // The page rectangle under everything: the document's space.
+  virtual void page(const Box& box) = 0;
+  // The matrix of the art or hit layer, or none to remove it.
+  virtual void layerMatrix(LayerId layer, const std::optional<Matrix>& matrix) = 0;
+  // An image source the layers will name by its number. Called once per source, before the
+  // first patch that uses it, so a screenshot crosses to the page once.
+  virtual void defineSource(int token, const ImageSource& source) = 0;
+  // A source no layer uses any longer.
+  virtual void dropSource(int token) = 0;
+  virtual void layer(LayerId layer, const LayerPatch& patch) = 0;
+  // The pointer shown over the canvas.
+  virtual void cursor(std::string_view cursor) = 0;
+};
+
+class StatusLine {
+ public:
+  virtual ~StatusLine() = default;
+  virtual void title(std::string_view title) = 0;
+  virtual void hint(std::string_view hint) = 0;
+  virtual void message(std::string_view text, MessageKind kind) = 0;
+  virtual void vocabulary(std::string_view label, std::string_view tooltip) = 0;
+};
+
+class Timers {
+ public:
+  virtual ~Timers() = default;
+  // Runs `fire` once after `ms` milliseconds, on the editor's own thread; returns a handle.
+  virtual int after(double ms, std::function<void()> fire) = 0;
+  // Forgets a timer that has not fired; a handle that already fired is ignored.
+  virtual void cancel(int timer) = 0;
+};
+
+// The style sheet's named colour properties.
+class Theme {
+ public:
+  virtual ~Theme() = default;
+  virtual void property(std::string_view name, std::string_view value) = 0;
+};
+
+struct Ports {
+  Surface& surface;
+  StatusLine& status;
+  Timers& timers;
+  Theme& theme;
+};
+
+}  // namespace nestrel

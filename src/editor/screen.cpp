@@ -1,0 +1,261 @@
+// Keeping the page's layers in step with the editor's element trees at the least cost.
+#include "editor/screen.h"
+
+#include <unordered_set>
+
+#include "editor/json.h"
+#include "svg/gradients.h"
+#include "svg/render.h"
+
+namespace nestrel {
+
+namespace {
+
+// Keys are data-ids where there are any; two children with the same key (a document from
+// elsewhere may repeat an identifier) would confuse the page's keyed update, so later ones get a
+// suffix.
+std::string uniqueKey(std::string key, std::unordered_set<std::string>& seen) {
+  if (seen.insert(key).second) return key;
+  for (int n = 2;; ++n) {
+    std::string candidate = key + "#" + std::to_string(n);
+    if (seen.insert(candidate).second) return candidate;
+  }
+}
+
+std::string keyOf(const Element& e) {
+  const std::string_view id = e.get("data-id");
+  return id.empty() ? "#" + e.name : std::string(id);
+}
+
+void encode(const Element& e, std::string& out, SourceTokens& tokens,
+            std::vector<ImageSource>& used) {
+  out.push_back('[');
+  appendJsonString(out, e.name);
+  out += ",[";
+  bool first = true;
+  for (const Attribute& a : e.attributes) {
+    if (!first) out.push_back(',');
+    first = false;
+    appendJsonString(out, a.name);
+    out.push_back(',');
+    if (const auto* source = std::get_if<ImageSource>(&a.value)) {
+      out += std::to_string(tokens.token(*source));
+      used.push_back(*source);
+    } else {
+      appendJsonString(out, std::get<std::string>(a.value));
+    }
+  }
+  out += "],";
+  if (e.children.empty() && !e.text.empty()) {
+    appendJsonString(out, e.text);
+  } else {
+    out.push_back('[');
+    for (std::size_t i = 0; i < e.children.size(); ++i) {
+      if (i) out.push_back(',');
+      encode(e.children[i], out, tokens, used);
+    }
+    out.push_back(']');
+  }
+  out.push_back(']');
+}
+
+LayerItem item(std::string key, const Element& e, SourceTokens& tokens) {
+  LayerItem result{std::move(key), nullptr, {}};
+  std::string json;
+  encode(e, json, tokens, result.sources);
+  result.json = std::make_shared<const std::string>(std::move(json));
+  return result;
+}
+
+// The hit copy of a picture only needs its rectangle. As an image it would carry the
+// screenshot a second time and make the page decode it twice; a transparent rectangle takes the
+// same presses, since an image is hit over its whole box whatever its pixels.
+void pictureAsRectangle(Element& e) {
+  if (e.name == "image") {
+    Element r{"rect"};
+    for (Attribute& a : e.attributes) {
+      if (a.name == "href" || a.name == "preserveAspectRatio" || a.name.rfind("stroke", 0) == 0) {
+        continue;
+      }
+      r.attributes.push_back(std::move(a));
+    }
+    e = std::move(r);
+    return;
+  }
+  for (Element& child : e.children) pictureAsRectangle(child);
+}
+
+Element drawn(const Primitive& p, const GraphicDocument& doc, Layer layer, double tolerance) {
+  Element holder{"g"};
+  draw(p, doc, holder, layer, tolerance);
+  Element e = std::move(holder.children.front());
+  if (layer == Layer::Hit) pictureAsRectangle(e);
+  return e;
+}
+
+bool sameItems(const std::vector<LayerItem>& a, const std::vector<LayerItem>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i].key != b[i].key) return false;
+    if (a[i].json != b[i].json && *a[i].json != *b[i].json) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int SourceTokens::token(const ImageSource& source) {
+  auto [it, fresh] = entries_.try_emplace(source.identity(), Entry{next_, source});
+  if (fresh) byToken_.emplace(next_++, source.identity());
+  return it->second.token;
+}
+
+const ImageSource* SourceTokens::source(int token) const {
+  auto found = byToken_.find(token);
+  if (found == byToken_.end()) return nullptr;
+  return &entries_.at(found->second).source;
+}
+
+void SourceTokens::define(Surface& surface) {
+  for (auto& [text, entry] : entries_) {
+    if (entry.defined) continue;
+    surface.defineSource(entry.token, entry.source);
+    entry.defined = true;
+  }
+}
+
+void SourceTokens::collect(const std::vector<const std::vector<LayerItem>*>& layers,
+                           Surface& surface) {
+  std::unordered_set<const std::string*> used;
+  for (const auto* items : layers) {
+    for (const LayerItem& i : *items) {
+      for (const ImageSource& s : i.sources) used.insert(s.identity());
+    }
+  }
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (used.count(it->first)) {
+      ++it;
+      continue;
+    }
+    if (it->second.defined) surface.dropSource(it->second.token);
+    byToken_.erase(it->second.token);
+    it = entries_.erase(it);
+  }
+}
+
+std::string encodeElement(const Element& element, SourceTokens& tokens,
+                          std::vector<ImageSource>& used) {
+  std::string out;
+  encode(element, out, tokens, used);
+  return out;
+}
+
+bool DocumentDrawing::update(const GraphicDocument& doc, double tolerance, SourceTokens& tokens) {
+  redrawn_ = 0;
+  // Every entry's paint depends on the style table and the paint servers, so a change there
+  // redraws everything; it is rare next to moving things about.
+  const bool tables = doc.styles != styles_ || doc.paints != paints_ || doc.ramps != ramps_;
+  if (tables || (!defs_ && !doc.paints.empty())) {
+    entries_.clear();
+    styles_ = doc.styles;
+    paints_ = doc.paints;
+    ramps_ = doc.ramps;
+    defs_.reset();
+    if (std::optional<Element> gradients = defs(doc)) defs_ = item("#defs", *gradients, tokens);
+  }
+
+  std::vector<LayerItem> art;
+  std::vector<LayerItem> hit;
+  art.reserve(doc.scene.size() + 1);
+  hit.reserve(doc.scene.size());
+  failures_.clear();
+  std::unordered_set<std::string> seen;
+  if (defs_) {
+    seen.insert(defs_->key);
+    art.push_back(*defs_);
+  }
+  std::unordered_map<std::string, Entry> kept;
+  kept.reserve(doc.scene.size());
+  for (const Primitive& p : doc.scene) {
+    std::string key = uniqueKey(p.id.empty() ? "#" + p.role : p.id, seen);
+    Entry entry;
+    auto old = entries_.find(key);
+    if (old != entries_.end() && old->second.primitive == p) {
+      entry = std::move(old->second);
+    } else {
+      entry.primitive = p;
+    }
+    if (!entry.error && (!entry.art || !entry.hit || entry.tolerance != tolerance)) {
+      try {
+        if (!entry.art) entry.art = item(key, drawn(p, doc, Layer::Art, 0), tokens);
+        entry.hit = item(key, drawn(p, doc, Layer::Hit, tolerance), tokens);
+        entry.tolerance = tolerance;
+        ++redrawn_;
+      } catch (const std::exception& e) {
+        entry.art.reset();
+        entry.hit.reset();
+        entry.error = e.what();
+      }
+    }
+    if (entry.error) {
+      failures_.emplace_back(p.id, *entry.error);
+    } else {
+      art.push_back(*entry.art);
+      hit.push_back(*entry.hit);
+    }
+    kept.insert_or_assign(std::move(key), std::move(entry));
+  }
+  entries_ = std::move(kept);
+  const bool changed = !sameItems(art, art_) || !sameItems(hit, hit_);
+  art_ = std::move(art);
+  hit_ = std::move(hit);
+  return changed;
+}
+
+void syncLayer(LayerId layer, std::vector<LayerItem> next, LayerMemo& memo, Surface& surface) {
+  if (memo.sent && sameItems(next, memo.shown)) return;
+  std::unordered_map<std::string_view, const std::string*> shown;
+  shown.reserve(memo.shown.size());
+  for (const LayerItem& i : memo.shown) shown.emplace(i.key, i.json.get());
+  LayerPatch patch;
+  patch.children.reserve(next.size());
+  for (const LayerItem& i : next) {
+    auto was = shown.find(i.key);
+    const bool same =
+        was != shown.end() && (was->second == i.json.get() || *was->second == *i.json);
+    patch.children.push_back(LayerChild{i.key, same ? nullptr : i.json.get()});
+  }
+  surface.layer(layer, patch);
+  memo.shown = std::move(next);
+  memo.sent = true;
+}
+
+std::vector<LayerItem> itemsOf(const Element& root, SourceTokens& tokens) {
+  std::vector<LayerItem> items;
+  items.reserve(root.children.size());
+  std::unordered_set<std::string> seen;
+  for (const Element& child : root.children) {
+    items.push_back(item(uniqueKey(keyOf(child), seen), child, tokens));
+  }
+  return items;
+}
+
+std::string LayerPatch::text() const {
+  std::string out = "[";
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    if (i) out.push_back(',');
+    if (children[i].json) {
+      out.push_back('[');
+      appendJsonString(out, children[i].key);
+      out.push_back(',');
+      out += *children[i].json;
+      out.push_back(']');
+    } else {
+      appendJsonString(out, children[i].key);
+    }
+  }
+  out.push_back(']');
+  return out;
+}
+
+}  // namespace nestrel

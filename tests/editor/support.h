@@ -1,0 +1,173 @@
+// Ports that record what the editor shows, a clock that moves only when told, and an editor
+// wired to them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "editor/editor.h"
+#include "editor/json.h"
+#include "editor/startup.h"
+
+namespace nestrel::testing {
+
+// The layers as the page would hold them after applying every patch: per layer, the children
+// by key in order, each child's JSON.
+struct FakeSurface : Surface {
+  std::optional<Box> box;
+  std::optional<Box> pageBox;
+  std::map<std::string, std::optional<Matrix>> matrices;
+  std::map<int, ImageSource> sources;
+  int sourcesDefined = 0;
+  std::map<std::string, std::vector<std::pair<std::string, std::string>>> layers;
+  std::map<std::string, int> patches;  // how many patches each layer received
+  // How many children arrived with content, over all patches.
+  int childrenSent = 0;
+  std::string pointer;
+  int calls = 0;
+
+  void viewBox(const Box& b) override {
+    ++calls;
+    box = b;
+  }
+  void page(const Box& b) override {
+    ++calls;
+    pageBox = b;
+  }
+  void layerMatrix(LayerId layer, const std::optional<Matrix>& m) override {
+    ++calls;
+    matrices[std::string(layerName(layer))] = m;
+  }
+  void defineSource(int token, const ImageSource& source) override {
+    ++calls;
+    EXPECT_FALSE(sources.count(token)) << "source " << token << " defined twice";
+    sources[token] = source;
+    ++sourcesDefined;
+  }
+  void dropSource(int token) override {
+    ++calls;
+    EXPECT_TRUE(sources.count(token)) << "source " << token << " dropped but never defined";
+    sources.erase(token);
+  }
+  void layer(LayerId id, const LayerPatch& patch) override {
+    ++calls;
+    const std::string name(layerName(id));
+    ++patches[name];
+    auto& children = layers[name];
+    std::map<std::string, std::string> before(children.begin(), children.end());
+    children.clear();
+    for (const LayerChild& c : patch.children) {
+      const std::string key(c.key);
+      if (c.json) {
+        ++childrenSent;
+        children.emplace_back(key, *c.json);
+      } else {
+        EXPECT_TRUE(before.count(key)) << "unchanged child " << key << " was never shown";
+        children.emplace_back(key, before[key]);
+      }
+    }
+    // The patch must read as JSON, since that is what the page parses.
+    EXPECT_NO_THROW(parseJson(patch.text()));
+  }
+  void cursor(std::string_view c) override {
+    ++calls;
+    pointer = c;
+  }
+
+  std::vector<std::string> keys(const std::string& layer) const {
+    std::vector<std::string> out;
+    auto found = layers.find(layer);
+    if (found == layers.end()) return out;
+    for (const auto& [key, json] : found->second) out.push_back(key);
+    return out;
+  }
+};
+
+struct FakeStatus : StatusLine {
+  std::string titleText, hintText, messageText, kind, vocabLabel, vocabTooltip;
+  void title(std::string_view t) override { titleText = t; }
+  void hint(std::string_view h) override { hintText = h; }
+  void message(std::string_view text, MessageKind k) override {
+    messageText = text;
+    kind = kindName(k);
+  }
+  void vocabulary(std::string_view label, std::string_view tooltip) override {
+    vocabLabel = label;
+    vocabTooltip = tooltip;
+  }
+};
+
+// Timers on a clock that advances only through advance().
+struct FakeTimers : Timers {
+  struct Pending {
+    double due;
+    std::function<void()> fire;
+  };
+  double now = 0;
+  int next = 1;
+  std::map<int, Pending> pending;
+
+  int after(double ms, std::function<void()> fire) override {
+    pending[next] = {now + ms, std::move(fire)};
+    return next++;
+  }
+  void cancel(int timer) override { pending.erase(timer); }
+  void advance(double ms) {
+    const double until = now + ms;
+    for (;;) {
+      auto due = pending.end();
+      for (auto it = pending.begin(); it != pending.end(); ++it) {
+        if (it->second.due <= until && (due == pending.end() || it->second.due < due->second.due)) {
+          due = it;
+        }
+      }
+      if (due == pending.end()) break;
+      now = due->second.due;
+      auto fire = std::move(due->second.fire);
+      pending.erase(due);
+      fire();
+    }
+    now = until;
+  }
+};
+
+struct FakeTheme : Theme {
+  std::map<std::string, std::string> properties;
+  void property(std::string_view name, std::string_view value) override {
+    properties[std::string(name)] = value;
+  }
+};
+
+// An editor over the fakes, its canvas 1000 by 700 px with its corner at (0, 48), started.
+struct Harness {
+  FakeSurface surface;
+  FakeStatus status;
+  FakeTimers timers;
+  FakeTheme theme;
+  std::unique_ptr<Editor> editor;
+
+  explicit Harness(Platform platform = {}, CanvasBox canvas = {0, 48, 1000, 700}) {
+    editor = std::make_unique<Editor>(Ports{surface, status, timers, theme}, platform);
+    resize(*editor, canvas);
+    start(*editor);
+  }
+  State& state() { return editor->state; }
+};
+
+inline PointerEvent pointerAt(PointerPhase phase, int id, double x, double y) {
+  PointerEvent e;
+  e.phase = phase;
+  e.id = id;
+  e.x = x;
+  e.y = y;
+  e.kind = "touch";
+  return e;
+}
+
+}  // namespace nestrel::testing
