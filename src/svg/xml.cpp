@@ -35,20 +35,40 @@ std::string_view entity(char c, bool inAttribute) {
   }
 }
 
-// Runs without a character to escape go out in one piece: a data URI has none at all.
+// Whether a stretch holds nothing to escape. Branch-free, so the compiler vectorises it: a
+// screenshot's source is checked at memory speed rather than a character at a time.
+bool plain(std::string_view s, bool inAttribute) {
+  const unsigned char quote = inAttribute ? '"' : '&';
+  unsigned char special = 0;
+  for (const char c : s) {
+    const auto u = static_cast<unsigned char>(c);
+    special |= static_cast<unsigned char>((u == '&') | (u == '<') | (u == '>') | (u == quote));
+  }
+  return special == 0;
+}
+
+constexpr std::size_t BLOCK = 4096;
+
+// Plain blocks go out in one piece (a data URI has nothing to escape at all); a block that holds
+// a special character is walked a character at a time.
 template <class Sink>
 void escaped(Sink& sink, std::string_view s, bool inAttribute) {
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const char c = s[i];
-    if (c != '&' && c != '<' && c != '>' && c != '"') continue;
-    const std::string_view replacement = entity(c, inAttribute);
-    if (replacement.empty()) continue;
-    sink.put(s.substr(start, i - start));
-    sink.put(replacement);
-    start = i + 1;
+  for (std::size_t at = 0; at < s.size(); at += BLOCK) {
+    const std::string_view block = s.substr(at, BLOCK);
+    if (plain(block, inAttribute)) {
+      sink.put(block);
+      continue;
+    }
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < block.size(); ++i) {
+      const std::string_view replacement = entity(block[i], inAttribute);
+      if (replacement.empty()) continue;
+      sink.put(block.substr(run, i - run));
+      sink.put(replacement);
+      run = i + 1;
+    }
+    sink.put(block.substr(run));
   }
-  sink.put(s.substr(start));
 }
 
 template <class Sink>

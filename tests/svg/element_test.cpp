@@ -73,5 +73,22 @@ TEST(SvgXml, WritesASharedSourceOnceAndEscapesItLikeAnyValue) {
             "</svg>");
 }
 
+TEST(SvgXml, EscapesAcrossLongValues) {
+  // Long values are checked in stretches; specials on either side of a stretch's edge and at the
+  // very end must still be escaped, and nothing else changed.
+  std::string value(9000, 'Q');
+  for (const std::size_t at : {0, 4095, 4096, 8191, 8999}) value[at] = at % 2 == 0 ? '<' : '"';
+  std::string inAttribute, inText;
+  for (const char c : value) {
+    inAttribute += c == '<' ? "&lt;" : c == '"' ? "&quot;" : std::string(1, c);
+    inText += c == '<' ? "&lt;" : std::string(1, c);
+  }
+  Element svg{"svg"};
+  svg.set("d", value);
+  svg.text = value;
+  EXPECT_EQ(serialize(svg), "<svg xmlns=\"http://www.w3.org/2000/svg\" d=\"" + inAttribute + "\">" +
+                                inText + "</svg>");
+}
+
 }  // namespace
 }  // namespace nestrel
