@@ -1,0 +1,31 @@
+// The application's own origin: the pages compiled into the program, served under one policy.
+#pragma once
+
+#include <QByteArray>
+#include <QUrl>
+#include <QWebEngineUrlSchemeHandler>
+
+namespace nestrel {
+
+inline constexpr const char* PAGE_SCHEME = "nestrel";
+inline constexpr const char* PAGE_HOST = "app";
+
+// Declares the scheme to the web engine; must run before the application is built.
+void registerPageScheme();
+
+// nestrel://app/{page}
+QUrl pageUrl(const QString& page);
+
+// An HTML page with the content security policy as its first element, so that it governs every
+// script the page loads (this web engine cannot send response headers from a custom scheme).
+QByteArray withContentSecurityPolicy(const QByteArray& html);
+
+class PageSchemeHandler : public QWebEngineUrlSchemeHandler {
+  Q_OBJECT
+
+ public:
+  using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+  void requestStarted(QWebEngineUrlRequestJob* job) override;
+};
+
+}  // namespace nestrel

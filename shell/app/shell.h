@@ -1,0 +1,66 @@
+// The running shell: its windows and pages, the command table behind them, the tray, and the
+// events it broadcasts.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QThreadPool>
+#include <atomic>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/capture.h"
+#include "core/command_table.h"
+#include "core/json.h"
+#include "core/launch.h"
+#include "core/shell_commands.h"
+
+class QWebEngineProfile;
+
+namespace nestrel {
+
+class Bridge;
+class MainWindow;
+class Tray;
+
+class Shell : public QObject, public Host {
+  Q_OBJECT
+
+ public:
+  explicit Shell(std::vector<std::string> args);
+  ~Shell() override;
+
+  // Builds the main window and runs setup. Throws std::runtime_error when the shell cannot run.
+  void start();
+
+  // From any thread; every open page receives events in the order they were sent.
+  void broadcast(const char* event, const Json& payload);
+
+  void present_main_window();
+  void onSecondLaunch(const Handover& handover);
+
+  std::optional<std::string> chooseFileToOpen(const FileFilter& filter) override;
+  std::optional<std::string> chooseFileToSave(const FileFilter& filter,
+                                              const std::string& suggested) override;
+  std::vector<WindowFrame> windowFrames(const FrozenCapture& capture) override;
+
+ private:
+  void dispatch(Bridge* bridge, int id, const QString& name, const QString& argumentsJson);
+  // Runs `ask` on the UI thread and waits for it on this worker; none once the shell closes.
+  std::optional<std::string> askOnUiThread(std::function<std::optional<std::string>()> ask);
+  void announceLater(int delayMs, const char* event, Json payload);
+  void runTestScript();
+
+  std::vector<std::string> args_;
+  CaptureSlot slot_;
+  CommandTable table_;
+  QThreadPool workers_;
+  std::atomic<bool> closing_{false};
+  QWebEngineProfile* profile_ = nullptr;
+  QPointer<MainWindow> mainWindow_;
+  std::vector<QPointer<Bridge>> bridges_;
+  Tray* tray_ = nullptr;
+};
+
+}  // namespace nestrel

@@ -1,0 +1,62 @@
+// Tray icon and menu.
+#include "app/tray.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QSystemTrayIcon>
+
+#include "core/identity.h"
+
+namespace nestrel {
+
+QIcon applicationIcon() {
+  QIcon icon;
+  for (const int size : {16, 22, 24, 32, 48, 64}) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(MAIN_WINDOW.background));
+    painter.drawRoundedRect(QRectF(0, 0, size, size), size * 0.2, size * 0.2);
+    // A selection corner: what the program is for.
+    QPen pen(QColor("#ff5a36"), size / 8.0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+    painter.setPen(pen);
+    const double a = size * 0.25, b = size * 0.75;
+    painter.drawPolyline(QPolygonF({QPointF(a, b), QPointF(a, a), QPointF(b, a)}));
+    painter.end();
+    icon.addPixmap(pixmap);
+  }
+  return icon;
+}
+
+Tray::Tray(TrayActions actions, QObject* parent) : QObject(parent), actions_(std::move(actions)) {
+  if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
+  menu_ = new QMenu;
+  for (const TrayItem& item : TRAY_MENU) {
+    QAction* action = menu_->addAction(QString::fromUtf8(item.label));
+    action->setObjectName(item.id);
+    const std::string id = item.id;
+    connect(action, &QAction::triggered, this, [this, id] {
+      if (id == "capture") actions_.capture();
+      if (id == "open") actions_.open();
+      if (id == "quit") actions_.quit();
+    });
+  }
+  icon_ = new QSystemTrayIcon(QApplication::windowIcon(), this);
+  icon_->setToolTip(QString::fromUtf8(TRAY_TOOLTIP));
+  icon_->setContextMenu(menu_);
+  connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
+    if (why == QSystemTrayIcon::Trigger) actions_.open();
+  });
+  icon_->show();
+}
+
+Tray::~Tray() {
+  delete menu_;
+}
+
+}  // namespace nestrel

@@ -1,0 +1,34 @@
+// Drives the command channel through one scenario; DIR is set by the driver. Steps that open a
+// dialog announce it first, so the driver knows what to do with the window that appears.
+(async () => {
+  await interactive();
+  const doc = DIR + '/trip.tolv';
+  const text = '\ufeff@vocab/graphic/v0\r\ntitle: "Caf\u00e9 \u2713"\n';
+  const step = async (name, command, args, dialog) => {
+    if (dialog) report({ dialog, step: name });
+    report({ step: name, ...(await outcome(command, args)) });
+  };
+  await step('save to a path', 'save_document', { text, path: doc, suggested: 'x.tolv' });
+  await step('open through the dialog', 'open_document', {}, 'open');
+  await step('save, dialog cancelled', 'save_document', { text, path: null, suggested: 'Trip.tolv' }, 'cancel');
+  await step('save bytes through the dialog', 'save_bytes',
+             { bytes: new Uint8Array([137, 80, 78, 71, 0, 255]), suggested: 'Trip.png', filter: 'png' }, 'save');
+  await step('save over a read-only file', 'save_document',
+             { text: 'new', path: DIR + '/locked.tolv', suggested: 'x.tolv' });
+  await step('missing argument', 'save_document', { path: null, suggested: 'x.tolv' });
+  await step('wrong type', 'save_document', { text: 1, path: null, suggested: 'x.tolv' });
+  await step('rounded omitted', 'region_chosen', { x: 0, y: 0, width: 1, height: 1 });
+  await step('unknown command', 'frobnicate', {});
+  await step('arguments not an object', 'save_document', [1, 2]);
+  await step('captured_desktop', 'captured_desktop', {});
+  await step('screen_windows', 'screen_windows', {});
+  await step('region_chosen', 'region_chosen', { x: 0, y: 0, width: 1, height: 1, rounded: null });
+  await step('region_cancelled', 'region_cancelled', {});
+  await step('capture_region', 'capture_region', {});
+  // Commands answer in any order; each answer reaches its own call.
+  const many = await Promise.all([0, 1, 2, 3, 4, 5, 6, 7].map((i) =>
+    outcome(i % 2 ? 'screen_windows' : 'save_document',
+            { text: String(i), path: DIR + '/many-' + i + '.tolv', suggested: 'x' })));
+  report({ step: 'concurrent', ok: true, value: many });
+  report({ done: true });
+})();

@@ -1,0 +1,419 @@
+#!/usr/bin/env python3
+"""Drives the real nestrel binary under Xvfb with openbox: start-up, the command channel, dialogs,
+second launches and tray mode. The page's console reaches the driver through the shell's standard
+error (NESTREL_PAGE_CONSOLE), and each scenario's script runs in the page (NESTREL_TEST_SCRIPT).
+
+Usage: drive.py path/to/nestrel
+Prints one line per check and closes with "N passed, N failed"; exits non-zero on any failure."""
+
+import json
+import os
+import re
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+RECORD = re.compile(r"^nestrel: console info: nestrel-test: (.*) \([^()]*:\d+\)$")
+TITLE = "^nestrel$"
+POLICY = ("default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; img-src 'self' data: blob:; "
+          "style-src 'self' 'unsafe-inline'")
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+class Desktop:
+    """An X server of its own and a window manager on it, gone when the driver ends."""
+
+    def __init__(self):
+        read, write = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+            pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        number = b""
+        while not number.endswith(b"\n"):
+            chunk = os.read(read, 16)
+            if not chunk:
+                raise Failure("Xvfb did not start")
+            number += chunk
+        os.close(read)
+        self.display = ":" + number.decode().strip()
+        self.openbox = subprocess.Popen(["openbox"], env={**os.environ, "DISPLAY": self.display},
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.time() + 10
+        while time.time() < deadline:  # openbox is up once it owns the window manager selection
+            if subprocess.run(["xprop", "-display", self.display, "-root", "_NET_SUPPORTING_WM_CHECK"],
+                              capture_output=True, text=True).stdout.count("window id"):
+                break
+            time.sleep(0.05)
+
+    def xdotool(self, *args, timeout=10):
+        result = subprocess.run(["xdotool", *args], env={**os.environ, "DISPLAY": self.display},
+                                capture_output=True, text=True, timeout=timeout)
+        return result.stdout.split()
+
+    def visible(self, name=TITLE):
+        return self.xdotool("search", "--onlyvisible", "--name", name)
+
+    def wait_visible(self, expected, name=TITLE, timeout=10):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if bool(self.visible(name)) == expected:
+                return
+            time.sleep(0.05)
+        raise Failure(f"window {name} still {'hidden' if expected else 'visible'} after {timeout} s")
+
+    def close_window(self, window):
+        """Alt+F4, which the window manager turns into a close request, as a person would."""
+        self.xdotool("windowactivate", "--sync", window)
+        self.xdotool("key", "--window", window, "alt+F4")
+        self.xdotool("key", "alt+F4")
+
+    def stop(self):
+        for process in (self.openbox, self.xvfb):
+            process.terminate()
+            try:
+                process.wait(5)
+            except subprocess.TimeoutExpired:
+                process.kill()
+
+
+class Shell:
+    """One nestrel process; its standard error is collected line by line."""
+
+    def __init__(self, driver, args=(), script=None, cwd=None, runtime=None):
+        self.driver = driver
+        env = dict(driver.env, XDG_RUNTIME_DIR=runtime or driver.runtime)
+        if script:
+            source = (HERE / "prelude.js").read_text() + f"\nconst DIR = {json.dumps(str(driver.work))};\n"
+            source += (HERE / script).read_text()
+            path = driver.work / f".script-{script}"
+            path.write_text(source)
+            env["NESTREL_TEST_SCRIPT"] = str(path)
+        self.lines = []
+        self.changed = threading.Condition()
+        self.launched = time.time() * 1000
+        self.process = subprocess.Popen([driver.binary, *args], env=env, cwd=cwd or driver.work,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for raw in self.process.stderr:
+            with self.changed:
+                self.lines.append(raw.decode("utf-8", "replace").rstrip("\n"))
+                self.changed.notify_all()
+
+    def records(self):
+        with self.changed:
+            return [json.loads(m.group(1)) for m in map(RECORD.match, self.lines) if m]
+
+    def wait_record(self, predicate, what, timeout=20):
+        deadline = time.time() + timeout
+        with self.changed:
+            while True:
+                for record in self.records():
+                    if predicate(record):
+                        return record
+                left = deadline - time.time()
+                if left <= 0 or self.process.poll() is not None and not self.changed.wait(0.2):
+                    tail = "\n    ".join(self.lines[-15:])
+                    raise Failure(f"no {what} within {timeout} s; standard error ended with:\n    {tail}")
+                self.changed.wait(min(left, 0.2))
+
+    def events(self, name):
+        return [r["payload"] for r in self.records() if r.get("event") == name]
+
+    def check_stderr(self):
+        for line in list(self.lines):
+            check(line.startswith("nestrel: "), f"a standard error line without the prefix: {line!r}")
+            check(not re.match(r"nestrel: console (warning|error)", line), f"the page's console: {line}")
+
+    def memory(self):
+        """Resident and proportional set sizes, in MiB, of the shell and its web engine processes."""
+        children = {}
+        for stat in Path("/proc").glob("[0-9]*/stat"):
+            try:
+                fields = stat.read_text().rsplit(")", 1)[1].split()
+                children.setdefault(int(fields[1]), []).append(int(stat.parent.name))
+            except (OSError, IndexError):
+                pass
+        tree, todo = [], [self.process.pid]
+        while todo:
+            pid = todo.pop()
+            tree.append(pid)
+            todo.extend(children.get(pid, []))
+        rss = pss = 0
+        for pid in tree:
+            try:
+                for line in Path(f"/proc/{pid}/smaps_rollup").read_text().splitlines():
+                    if line.startswith("Rss:"):
+                        rss += int(line.split()[1])
+                    elif line.startswith("Pss:"):
+                        pss += int(line.split()[1])
+            except OSError:
+                pass
+        own = int(Path(f"/proc/{self.process.pid}/status").read_text().split("VmRSS:")[1].split()[0])
+        return own / 1024, rss / 1024, pss / 1024, len(tree)
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(5)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+
+
+class Driver:
+    def __init__(self, binary):
+        self.binary = str(Path(binary).resolve())
+        self.temp = Path(tempfile.mkdtemp(prefix="nestrel-app-"))
+        self.desktop = Desktop()
+        self.runtime = self.temp / "runtime"
+        self.work = self.temp / "work"
+        home = self.temp / "home"
+        for folder in (self.runtime, self.work, home):
+            folder.mkdir(mode=0o700)
+        # As root the web engine's sandbox cannot start; QTWEBENGINE_DISABLE_SANDBOX turns it off.
+        self.env = dict(os.environ, DISPLAY=self.desktop.display, HOME=str(home),
+                        XDG_CONFIG_HOME=str(home / ".config"), XDG_CACHE_HOME=str(home / ".cache"),
+                        NESTREL_PAGE_CONSOLE="1")
+        if os.geteuid() == 0:
+            self.env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
+        self.shells = []
+        self.passed = self.failed = 0
+        self.figures = []
+
+    def shell(self, *args, **options):
+        shell = Shell(self, args, **options)
+        self.shells.append(shell)
+        return shell
+
+    def launch(self, *args, cwd=None, timeout=20):
+        """A second launch: it must hand over and end by itself."""
+        started = time.time()
+        result = subprocess.run([self.binary, *args], env=dict(self.env, XDG_RUNTIME_DIR=str(self.runtime)),
+                                cwd=cwd or self.work, capture_output=True, timeout=timeout)
+        return result.returncode, time.time() - started, result.stderr.decode()
+
+    def fresh_runtime(self):
+        """Each scenario runs its own single instance."""
+        for shell in self.shells:
+            shell.stop()
+        self.shells.clear()
+        shutil.rmtree(self.runtime)
+        self.runtime.mkdir(mode=0o700)
+
+    def run(self, name, scenario):
+        self.fresh_runtime()
+        try:
+            scenario(self)
+            self.passed += 1
+            print(f"ok      {name}", flush=True)
+        except (Failure, subprocess.TimeoutExpired, json.JSONDecodeError) as failure:
+            self.failed += 1
+            print(f"FAILED  {name}: {failure}", flush=True)
+
+    def finish(self):
+        for shell in self.shells:
+            shell.stop()
+        self.desktop.stop()
+        shutil.rmtree(self.temp, ignore_errors=True)
+
+
+def starts_clean(d):
+    """Starts, shows its page with the WebAssembly running and a clean console, and announces the
+    Print Screen key; without tray mode a close ends the program."""
+    shell = d.shell(script="start.js")
+    ready = shell.wait_record(lambda r: "ready" in r, "interactive page")
+    check(ready["shell"] == "object", f"window.nestrelShell is {ready['shell']}")
+    check(ready["origin"] == "nestrel://app", f"origin {ready['origin']}")
+    check(ready["answer"] == "editor" or ready["answer"].startswith("caught: "),
+          f"the page's WebAssembly answered {ready['answer']!r}")
+    check(POLICY in ready["policies"], f"the page's policies: {ready['policies']}")
+    fetched = shell.wait_record(lambda r: "fetched" in r, "fetch() of the page's own origin")
+    check(fetched["fetched"] and fetched["html"] and fetched["type"].startswith("text/html"),
+          f"fetch() of the page itself: {fetched}")
+    print_key = shell.wait_record(lambda r: r.get("event") == "nestrel://print-key", "print-key event")
+    check(print_key["payload"] is True, f"print-key payload {print_key['payload']!r}")
+    windows = d.desktop.visible()
+    check(len(windows) == 1, f"{len(windows)} visible windows titled nestrel")
+    geometry = " ".join(d.desktop.xdotool("getwindowgeometry", windows[0]))
+    check("1200x800" in geometry, f"main window geometry: {geometry}")
+    time.sleep(0.5)  # late console messages
+    shell.check_stderr()
+    d.figures.append(("first start to interactive page", ready["ready"] - shell.launched))
+    d.desktop.close_window(windows[0])
+    try:
+        code = shell.process.wait(10)
+    except subprocess.TimeoutExpired:
+        raise Failure("closing the main window without tray mode did not end the program")
+    check(code == 0, f"exit code {code} after closing the window")
+
+
+def measures_start(d):
+    """Cold start to an interactive page, and memory once started (figures, not limits)."""
+    times = []
+    for _ in range(3):
+        d.fresh_runtime()
+        shell = d.shell(script="start.js")
+        ready = shell.wait_record(lambda r: "ready" in r, "interactive page")
+        times.append(ready["ready"] - shell.launched)
+    time.sleep(1)
+    own, rss, pss, count = shell.memory()
+    d.figures.append(("start to interactive page, median of 3", statistics.median(times)))
+    d.figures.append(("start to interactive page, runs", times))
+    d.figures.append(("resident memory of the shell process, MiB", round(own)))
+    d.figures.append((f"resident / proportional memory of all {count} processes, MiB",
+                      (round(rss), round(pss))))
+
+
+def drives_commands(d):
+    """Commands through the channel: save and read back, dialogs, failures and their texts."""
+    locked = d.work / "locked.tolv"
+    locked.write_text("old document\n")
+    locked.chmod(0o444)
+    shell = d.shell(script="commands.js")
+    seen = set()
+    while True:
+        record = shell.wait_record(lambda r: ("dialog" in r or "done" in r) and json.dumps(r) not in seen,
+                                   "next dialog or the end", timeout=40)
+        seen.add(json.dumps(record))
+        if "done" in record:
+            break
+        title = "^Open$" if record["dialog"] == "open" else "^Save As$"
+        found = d.desktop.xdotool("search", "--sync", "--onlyvisible", "--name", title, timeout=15)
+        check(found, f"no dialog titled {title}")
+        window = found[0]
+        d.desktop.xdotool("windowactivate", "--sync", window)
+        if record["dialog"] == "cancel":
+            d.desktop.xdotool("key", "--clearmodifiers", "Escape")
+        else:
+            target = d.work / ("trip.tolv" if record["dialog"] == "open" else "Trip.png")
+            d.desktop.xdotool("key", "--clearmodifiers", "ctrl+a")
+            d.desktop.xdotool("type", "--delay", "2", str(target))
+            d.desktop.xdotool("key", "--clearmodifiers", "Return")
+    steps = {r["step"]: r for r in shell.records() if "step" in r and "ok" in r}
+    doc = str(d.work / "trip.tolv")
+    text = "\ufeff@vocab/graphic/v0\r\ntitle: \"Caf\u00e9 \u2713\"\n"
+
+    def answered(step, value):
+        check(steps[step] == {"step": step, "ok": True, "value": value}, f"{step}: {steps[step]}")
+
+    def failed(step, error):
+        check(steps[step] == {"step": step, "ok": False, "error": error, "type": "string"},
+              f"{step}: {steps[step]}")
+
+    answered("save to a path", doc)
+    check((d.work / "trip.tolv").read_bytes() == text.encode(), "the saved bytes differ from the text")
+    answered("open through the dialog", {"path": doc, "name": "trip.tolv", "text": text})
+    answered("save, dialog cancelled", None)
+    answered("save bytes through the dialog", str(d.work / "Trip.png"))
+    check((d.work / "Trip.png").read_bytes() == bytes([137, 80, 78, 71, 0, 255]), "saved bytes differ")
+    failed("save over a read-only file", "Permission denied (os error 13)")
+    check(locked.read_text() == "old document\n", "the read-only file changed")
+    failed("missing argument", "command `save_document` is missing its argument `text`")
+    failed("wrong type", "argument `text` of command `save_document` must be a string")
+    failed("rounded omitted", "command `region_chosen` is missing its argument `rounded`")
+    failed("unknown command", "there is no command named `frobnicate`")
+    failed("arguments not an object",
+           "the arguments of command `save_document` must be one object of named fields")
+    failed("captured_desktop", "nothing has been captured")
+    answered("screen_windows", [])
+    failed("region_chosen", "nothing has been captured")
+    answered("region_cancelled", None)
+    check(not steps["capture_region"]["ok"] and "not available" in steps["capture_region"]["error"],
+          f"capture_region: {steps['capture_region']}")
+    many = steps["concurrent"]["value"]
+    for i, result in enumerate(many):
+        expected = [] if i % 2 else str(d.work / f"many-{i}.tolv")
+        check(result == {"ok": True, "value": expected}, f"concurrent call {i}: {result}")
+    leftovers = [p.name for p in d.work.iterdir() if p.name.startswith(".nestrel-")]
+    check(not leftovers, f"temporary files left behind: {leftovers}")
+    shell.check_stderr()
+
+
+def hands_over(d):
+    """A document named at start, then second launches: with a relative document from another
+    folder, with one that does not exist, with none."""
+    (d.work / "first.tolv").write_text("first\n")
+    other = d.work / "elsewhere"
+    other.mkdir()
+    (other / "second.tolv").write_text("second\r\n")
+    shell = d.shell("first.tolv", script="start.js")
+    opened = shell.wait_record(lambda r: r.get("event") == "nestrel://opened", "opened event")
+    check(opened["payload"] == {"path": "first.tolv", "name": "first.tolv", "text": "first\n"},
+          f"the document named at start: {opened['payload']}")
+    shell.wait_record(lambda r: "ready" in r, "interactive page")
+
+    code, seconds, _ = d.launch("second.tolv", cwd=other)
+    check(code == 0, f"the second launch exited with {code}")
+    shell.wait_record(lambda r: r.get("event") == "nestrel://opened" and r["payload"]["name"] == "second.tolv",
+                      "opened event for the second launch", timeout=10)
+    check(shell.events("nestrel://opened")[1] == {"path": str(other / "second.tolv"), "name": "second.tolv",
+                                                   "text": "second\r\n"},
+          f"handed-over document: {shell.events('nestrel://opened')[1]}")
+    d.figures.append(("second launch handing over, s", round(seconds, 2)))
+
+    for args in (["missing.tolv"], [str(d.work)], []):
+        code, _, _ = d.launch(*args)
+        check(code == 0, f"the second launch {args} exited with {code}")
+    time.sleep(0.5)
+    check(len(shell.events("nestrel://opened")) == 2, "a launch without a readable document announced one")
+    check(shell.process.poll() is None, "the first instance ended")
+    shell.check_stderr()
+
+
+def tray_mode(d):
+    """--tray: the window stays hidden, comes back on a second launch, and a close hides it again."""
+    shell = d.shell("--tray", script="start.js")
+    shell.wait_record(lambda r: "ready" in r, "interactive page")
+    check(not d.desktop.visible(), "the main window is visible in tray mode")
+    check(any("no system tray" in line for line in shell.lines), "nothing said about the missing tray")
+    code, _, _ = d.launch()
+    check(code == 0, f"the second launch exited with {code}")
+    d.desktop.wait_visible(True)
+    d.desktop.close_window(d.desktop.visible()[0])
+    d.desktop.wait_visible(False)
+    time.sleep(0.3)
+    check(shell.process.poll() is None, "closing in tray mode ended the program")
+    d.launch()
+    d.desktop.wait_visible(True)
+    shell.check_stderr()
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    driver = Driver(sys.argv[1])
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    try:
+        for name, scenario in [("starts clean", starts_clean), ("command channel", drives_commands),
+                               ("second launches", hands_over), ("tray mode", tray_mode),
+                               ("start figures", measures_start)]:
+            driver.run(name, scenario)
+    finally:
+        driver.finish()
+    for name, value in driver.figures:
+        print(f"figure  {name}: {value}")
+    print(f"{driver.passed} passed, {driver.failed} failed")
+    sys.exit(1 if driver.failed else 0)
+
+
+if __name__ == "__main__":
+    main()

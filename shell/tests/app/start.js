@@ -1,0 +1,19 @@
+// Reports when the page is interactive, and the events it receives.
+(async () => {
+  for (const name of ['nestrel://print-key', 'nestrel://opened', 'nestrel://capture']) {
+    nestrelShell.listen(name, (payload) => report({ event: name, payload }));
+  }
+  const answer = await interactive();
+  report({
+    ready: Date.now(),
+    answer,
+    origin: location.origin,
+    shell: typeof window.nestrelShell,
+    policies: Array.from(document.querySelectorAll('meta[http-equiv="Content-Security-Policy"]'),
+                         (meta) => meta.content),
+  });
+  // The page's own origin answers fetch() as a server would, through the shell's shim.
+  const response = await fetch(location.href);
+  report({ fetched: response.ok, type: response.headers.get('Content-Type'),
+           html: (await response.text()).includes('<') });
+})();
