@@ -1,0 +1,258 @@
+// The editor inside the page: its ports carried out by the page's JavaScript adapter, and the
+// entry points through which the adapter hands it events. Everything entering from JavaScript
+// passes through `guarded`, so a failure becomes a message on the status line rather than an
+// aborted module.
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "editor/chrome.h"
+#include "editor/commands.h"
+#include "editor/document_json.h"
+#include "editor/gestures.h"
+#include "editor/messages.h"
+#include "editor/paint.h"
+#include "editor/startup.h"
+#include "editor/state_json.h"
+#include "files/writer.h"
+
+namespace nestrel {
+namespace {
+
+using emscripten::val;
+
+// The four ports over one adapter object, whose methods touch the DOM and nothing else.
+class PagePorts : public Surface, public StatusLine, public Timers, public Theme {
+ public:
+  explicit PagePorts(val adapter) : adapter_(std::move(adapter)) {}
+
+  void viewBox(const Box& b) override {
+    adapter_.call<void>("viewBox", b.x, b.y, b.width, b.height);
+  }
+  void page(const Box& b) override { adapter_.call<void>("page", b.x, b.y, b.width, b.height); }
+  void layerMatrix(LayerId layer, const std::optional<Matrix>& m) override {
+    val numbers = val::null();
+    if (m) {
+      numbers = val::array();
+      const double parts[] = {m->a, m->b, m->c, m->d, m->e, m->f};
+      for (int i = 0; i < 6; ++i) numbers.set(i, parts[i]);
+    }
+    adapter_.call<void>("layerMatrix", std::string(layerName(layer)), numbers);
+  }
+  void defineSource(int token, const ImageSource& source) override {
+    // The one place a picture's text is copied into JavaScript.
+    adapter_.call<void>("defineSource", token, source.str());
+  }
+  void dropSource(int token) override { adapter_.call<void>("dropSource", token); }
+  void layer(LayerId layer, const LayerPatch& patch) override {
+    adapter_.call<void>("layer", std::string(layerName(layer)), patch.text());
+  }
+  void cursor(std::string_view c) override { adapter_.call<void>("cursor", std::string(c)); }
+
+  void title(std::string_view t) override { adapter_.call<void>("title", std::string(t)); }
+  void hint(std::string_view h) override { adapter_.call<void>("hint", std::string(h)); }
+  void message(std::string_view text, MessageKind kind) override {
+    adapter_.call<void>("message", std::string(text), std::string(kindName(kind)));
+  }
+  void vocabulary(std::string_view label, std::string_view tooltip) override {
+    adapter_.call<void>("vocabulary", std::string(label), std::string(tooltip));
+  }
+
+  int after(double ms, std::function<void()> fire) override {
+    const int id = next_++;
+    timers_[id] = std::move(fire);
+    adapter_.call<void>("after", id, ms);
+    return id;
+  }
+  void cancel(int timer) override {
+    if (timers_.erase(timer)) adapter_.call<void>("cancel", timer);
+  }
+  void fire(int timer) {
+    auto found = timers_.find(timer);
+    if (found == timers_.end()) return;
+    std::function<void()> run = std::move(found->second);
+    timers_.erase(found);
+    run();
+  }
+
+  void property(std::string_view name, std::string_view value) override {
+    adapter_.call<void>("property", std::string(name), std::string(value));
+  }
+
+ private:
+  val adapter_;
+  std::unordered_map<int, std::function<void()>> timers_;
+  int next_ = 1;
+};
+
+std::unique_ptr<PagePorts> ports;
+std::unique_ptr<Editor> editor;
+
+template <typename Work>
+void guarded(Work work) {
+  if (!editor) return;
+  try {
+    work(*editor);
+  } catch (const std::exception& e) {
+    say(*editor, std::string("something went wrong: ") + e.what(), MessageKind::Bad);
+  }
+}
+
+Modifiers modifiers(bool shift, bool ctrl, bool alt, bool meta) {
+  return Modifiers{shift, ctrl, alt, meta};
+}
+
+void create(val adapter, bool coarse, bool isMac, bool shell) {
+  ports = std::make_unique<PagePorts>(std::move(adapter));
+  editor = std::make_unique<Editor>(Ports{*ports, *ports, *ports, *ports},
+                                    Platform{coarse, isMac, shell});
+}
+
+void startEditor() { guarded([](Editor& e) { start(e); }); }
+
+void resizeCanvas(double left, double top, double width, double height) {
+  guarded([&](Editor& e) { resize(e, CanvasBox{left, top, width, height}); });
+}
+
+PointerPhase phaseOf(const std::string& name) {
+  if (name == "down") return PointerPhase::Down;
+  if (name == "up") return PointerPhase::Up;
+  if (name == "cancel") return PointerPhase::Cancel;
+  if (name == "leave") return PointerPhase::Leave;
+  return PointerPhase::Move;
+}
+
+void pointerEvent(int id, std::string phase, double x, double y, int buttons, bool shift,
+                  bool ctrl, bool alt, bool meta, std::string kind, std::string dataId,
+                  std::string handle) {
+  guarded([&](Editor& e) {
+    pointer(e, PointerEvent{id, phaseOf(phase), x, y, buttons, modifiers(shift, ctrl, alt, meta),
+                            std::move(kind), std::move(dataId), std::move(handle)});
+  });
+}
+
+void wheelEvent(double x, double y, double dx, double dy, bool shift, bool ctrl, bool alt,
+                bool meta) {
+  guarded([&](Editor& e) { wheel(e, WheelEvent{x, y, dx, dy, modifiers(shift, ctrl, alt, meta)}); });
+}
+
+bool keyEvent(std::string name, bool shift, bool ctrl, bool alt, bool meta, bool fromTitle) {
+  bool taken = false;
+  guarded([&](Editor& e) {
+    taken = key(e, KeyEvent{std::move(name), modifiers(shift, ctrl, alt, meta), fromTitle});
+  });
+  return taken;
+}
+
+void titleEvent(std::string value) { guarded([&](Editor& e) { titleChanged(e, value); }); }
+
+void fireTimer(int id) {
+  guarded([&](Editor&) { ports->fire(id); });
+}
+
+void repaint() { guarded([](Editor& e) { paint(e); }); }
+
+bool runAction(std::string id) {
+  bool known = false;
+  guarded([&](Editor& e) { known = run(e, id); });
+  return known;
+}
+
+std::string actionIds() {
+  std::string out = "[";
+  for (const ActionRow& row : actions()) {
+    if (out.size() > 1) out.push_back(',');
+    appendJsonString(out, row.id);
+  }
+  return out + "]";
+}
+
+// {ok: true, value} or {ok: false, error}: the adapter turns the second into a thrown Error,
+// which the console shows with its message.
+val answer(const std::function<std::string()>& work) {
+  val result = val::object();
+  try {
+    if (!editor) throw std::runtime_error("the editor has not been created");
+    result.set("value", work());
+    result.set("ok", true);
+  } catch (const std::exception& e) {
+    result.set("ok", false);
+    result.set("error", std::string(e.what()));
+  }
+  return result;
+}
+
+val documentText() {
+  return answer([] { return write(editor->state.doc); });
+}
+
+val state() {
+  return answer([] { return stateJson(*editor); });
+}
+
+val setState(std::string field, std::string json) {
+  return answer([&] {
+    setStateField(*editor, field, parseJson(json));
+    return std::string();
+  });
+}
+
+// Pictures are written as {"$source": number}, a number the page holds the text under: looking
+// at a document does not copy its screenshot.
+val documentRecord() {
+  return answer([] {
+    SourceTokens& tokens = editor->screen.sources;
+    std::string json = documentJson(editor->state.doc, [&](std::string& out, const ImageSource& s) {
+      out += "{\"$source\":" + std::to_string(tokens.token(s)) + "}";
+    });
+    tokens.define(editor->ports.surface);
+    return json;
+  });
+}
+
+val setDocument(std::string json) {
+  return answer([&] {
+    const SourceTokens& tokens = editor->screen.sources;
+    editor->state.doc = documentFromJson(parseJson(json), [&](const Json& v) {
+      const Json* token = v.get("$source");
+      const ImageSource* known = token && token->number()
+                                     ? tokens.source(static_cast<int>(*token->number()))
+                                     : nullptr;
+      if (!known) {
+        throw DocumentJsonError(
+            "the document handed in is not usable: an image names a picture the page does not "
+            "hold");
+      }
+      return *known;
+    });
+    return std::string();
+  });
+}
+
+}  // namespace
+}  // namespace nestrel
+
+EMSCRIPTEN_BINDINGS(nestrel_editor) {
+  using namespace emscripten;
+  function("create", &nestrel::create);
+  function("start", &nestrel::startEditor);
+  function("resize", &nestrel::resizeCanvas);
+  function("pointer", &nestrel::pointerEvent);
+  function("wheel", &nestrel::wheelEvent);
+  function("key", &nestrel::keyEvent);
+  function("title", &nestrel::titleEvent);
+  function("fire", &nestrel::fireTimer);
+  function("paint", &nestrel::repaint);
+  function("run", &nestrel::runAction);
+  function("actionIds", &nestrel::actionIds);
+  function("text", &nestrel::documentText);
+  function("state", &nestrel::state);
+  function("setState", &nestrel::setState);
+  function("document", &nestrel::documentRecord);
+  function("setDocument", &nestrel::setDocument);
+}

@@ -1,0 +1,214 @@
+// The page's binding: starts the editor, carries its ports out on the DOM and hands it every
+// event as a plain record. It decides nothing; what happens is the editor's.
+import { applyLayer } from './reconcile.js';
+
+const $ = (id) => document.getElementById(id);
+const canvas = $('canvas');
+const pageRect = $('page');
+const layers = { art: $('art'), ghost: $('ghost'), hit: $('hit'), overlay: $('overlay') };
+const title = $('title');
+const hint = $('hint');
+const message = $('message');
+const vocab = $('vocab');
+
+// Image sources by the number the editor gave them: each screenshot's text lives here once.
+const sources = new Map();
+const timers = new Map();
+
+function setBox(node, x, y, width, height) {
+  node.setAttribute('x', x);
+  node.setAttribute('y', y);
+  node.setAttribute('width', width);
+  node.setAttribute('height', height);
+}
+
+function adapter(editor) {
+  return {
+    viewBox(x, y, width, height) {
+      canvas.setAttribute('viewBox', `${x} ${y} ${width} ${height}`);
+    },
+    page(x, y, width, height) {
+      setBox(pageRect, x, y, width, height);
+    },
+    layerMatrix(name, m) {
+      if (m === null) layers[name].removeAttribute('transform');
+      else layers[name].setAttribute('transform', `matrix(${m.join(' ')})`);
+    },
+    defineSource(token, text) {
+      sources.set(token, text);
+    },
+    dropSource(token) {
+      sources.delete(token);
+    },
+    layer(name, patch) {
+      applyLayer(layers[name], JSON.parse(patch), sources);
+    },
+    cursor(name) {
+      canvas.style.cursor = name;
+    },
+    title(text) {
+      if (title.value !== text) title.value = text;
+    },
+    hint(text) {
+      hint.textContent = text;
+      hint.title = text;
+    },
+    message(text, kind) {
+      message.textContent = text;
+      message.className = kind;
+    },
+    vocabulary(label, tooltip) {
+      vocab.textContent = label;
+      vocab.title = tooltip;
+    },
+    after(id, ms) {
+      timers.set(id, setTimeout(() => {
+        timers.delete(id);
+        editor.fire(id);
+      }, ms));
+    },
+    cancel(id) {
+      clearTimeout(timers.get(id));
+      timers.delete(id);
+    },
+    property(name, value) {
+      document.documentElement.style.setProperty(name, value);
+    },
+  };
+}
+
+function measure(editor) {
+  const box = canvas.getBoundingClientRect();
+  editor.resize(box.left, box.top, box.width, box.height);
+}
+
+function listen(editor) {
+  const send = (phase) => (e) => {
+    const target = e.target instanceof Element ? e.target : null;
+    const drawn = target && target.closest('[data-id]');
+    const handle = target && target.closest('[data-handle]');
+    editor.pointer(e.pointerId, phase, e.clientX, e.clientY, e.buttons, e.shiftKey, e.ctrlKey,
+      e.altKey, e.metaKey, e.pointerType || 'mouse',
+      drawn ? drawn.getAttribute('data-id') : '', handle ? handle.getAttribute('data-handle') : '');
+  };
+  const down = send('down');
+  canvas.addEventListener('pointerdown', (e) => {
+    // Moves and the release must reach the canvas even when the pointer leaves it.
+    canvas.setPointerCapture(e.pointerId);
+    down(e);
+  });
+  canvas.addEventListener('pointermove', send('move'));
+  canvas.addEventListener('pointerup', send('up'));
+  canvas.addEventListener('pointercancel', send('cancel'));
+  canvas.addEventListener('pointerleave', send('leave'));
+
+  // The page never scrolls: every wheel over the canvas is the editor's.
+  canvas.addEventListener('wheel', (e) => {
+    e.preventDefault();
+    const unit = e.deltaMode === WheelEvent.DOM_DELTA_LINE ? 40
+      : e.deltaMode === WheelEvent.DOM_DELTA_PAGE ? canvas.clientHeight : 1;
+    editor.wheel(e.clientX, e.clientY, e.deltaX * unit, e.deltaY * unit, e.shiftKey, e.ctrlKey,
+      e.altKey, e.metaKey);
+  }, { passive: false });
+
+  window.addEventListener('keydown', (e) => {
+    if (e.isComposing) return;
+    if (editor.key(e.key, e.shiftKey, e.ctrlKey, e.altKey, e.metaKey, e.target === title)) {
+      e.preventDefault();
+    }
+  });
+
+  title.addEventListener('change', () => editor.title(title.value));
+  title.addEventListener('keydown', (e) => {
+    if (e.key === 'Enter') title.blur();
+  });
+
+  new ResizeObserver(() => measure(editor)).observe(canvas);
+  window.addEventListener('resize', () => measure(editor));
+}
+
+// The console object: the editor's state seen and set through the editor itself.
+function publish(editor) {
+  const unwrap = (result) => {
+    if (!result.ok) throw new Error(result.error);
+    return result.value;
+  };
+  const snapshot = () => JSON.parse(unwrap(editor.state()));
+  const set = (field, value) => unwrap(editor.setState(field, JSON.stringify(value)));
+
+  const state = {};
+  for (const field of ['tool', 'colour', 'width', 'selection', 'fileHandle', 'confirming',
+    'filled', 'lastGestureMoved']) {
+    Object.defineProperty(state, field, {
+      enumerable: true,
+      get: () => snapshot()[field],
+      set: (value) => set(field, value),
+    });
+  }
+  for (const field of ['drag', 'pinch', 'history']) {
+    Object.defineProperty(state, field, { enumerable: true, get: () => snapshot()[field] });
+  }
+  Object.defineProperty(state, 'pointers', {
+    enumerable: true,
+    get: () => new Map(snapshot().pointers.map((p) => [p.id, p])),
+  });
+  // The view reads and writes through, so that nestrel.state.view.scale = 2 does what it says.
+  const view = {};
+  for (const field of ['x', 'y', 'scale']) {
+    Object.defineProperty(view, field, {
+      enumerable: true,
+      get: () => snapshot().view[field],
+      set: (value) => set('view', { [field]: value }),
+    });
+  }
+  Object.defineProperty(state, 'view', {
+    enumerable: true,
+    get: () => view,
+    set: (value) => set('view', { x: value.x, y: value.y, scale: value.scale }),
+  });
+  // The document as a record with the model's field names. A picture's source is the very text
+  // the page already holds, not a copy, and handing the record back does not copy it either.
+  Object.defineProperty(state, 'doc', {
+    enumerable: true,
+    get: () => JSON.parse(unwrap(editor.document()), (key, value) => (
+      key === 'source' && value !== null && typeof value === 'object' && '$source' in value
+        ? sources.get(value.$source) : value)),
+    set: (doc) => {
+      const json = JSON.stringify(doc, (key, value) => {
+        if (key !== 'source' || typeof value !== 'string') return value;
+        for (const [token, text] of sources) if (text === value) return { $source: token };
+        return value;
+      });
+      unwrap(editor.setDocument(json));
+    },
+  });
+
+  const actions = {};
+  for (const id of JSON.parse(editor.actionIds())) actions[id] = () => { editor.run(id); };
+
+  window.nestrel = Object.freeze({
+    state,
+    actions: Object.freeze(actions),
+    paint: () => editor.paint(),
+    text: () => unwrap(editor.text()),
+  });
+}
+
+async function boot() {
+  const editor = await createNestrelEditor();
+  const coarse = window.matchMedia('(pointer: coarse)').matches;
+  const platform = navigator.platform || navigator.userAgent;
+  const isMac = /Mac|iPhone|iPad/.test(platform);
+  // The desktop shell puts its command channel into the page before any script runs.
+  const shell = Boolean(window.qt && window.qt.webChannelTransport);
+  editor.create(adapter(editor), coarse, isMac, shell);
+  listen(editor);
+  publish(editor);
+  measure(editor);
+  editor.start();
+}
+
+boot().catch((error) => {
+  message.textContent = `could not start the editor: ${error && error.message ? error.message : error}`;
+  message.className = 'bad';
+});
