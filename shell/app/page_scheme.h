@@ -1,7 +1,6 @@
 // The application's own origin: the pages compiled into the program, served under one policy.
 #pragma once
 
-#include <QByteArray>
 #include <QUrl>
 #include <QWebEngineUrlSchemeHandler>
 
@@ -15,10 +14,6 @@ void registerPageScheme();
 
 // nestrel://app/{page}
 QUrl pageUrl(const QString& page);
-
-// An HTML page with the content security policy as its first element, so that it governs every
-// script the page loads (this web engine cannot send response headers from a custom scheme).
-QByteArray withContentSecurityPolicy(const QByteArray& html);
 
 class PageSchemeHandler : public QWebEngineUrlSchemeHandler {
   Q_OBJECT

@@ -156,8 +156,13 @@ class Shell:
             pid = todo.pop()
             tree.append(pid)
             todo.extend(children.get(pid, []))
-        rss = pss = 0
+        rss = pss = ticks = 0
         for pid in tree:
+            try:
+                fields = Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
+                ticks += sum(int(f) for f in fields[11:15])  # utime, stime, cutime, cstime
+            except (OSError, IndexError):
+                pass
             try:
                 for line in Path(f"/proc/{pid}/smaps_rollup").read_text().splitlines():
                     if line.startswith("Rss:"):
@@ -167,7 +172,7 @@ class Shell:
             except OSError:
                 pass
         own = int(Path(f"/proc/{self.process.pid}/status").read_text().split("VmRSS:")[1].split()[0])
-        return own / 1024, rss / 1024, pss / 1024, len(tree)
+        return own / 1024, rss / 1024, pss / 1024, len(tree), ticks / os.sysconf("SC_CLK_TCK")
 
     def stop(self):
         if self.process.poll() is None:
@@ -257,7 +262,7 @@ def starts_clean(d):
     check("1200x800" in geometry, f"main window geometry: {geometry}")
     time.sleep(0.5)  # late console messages
     shell.check_stderr()
-    d.figures.append(("first start to interactive page", ready["ready"] - shell.launched))
+    d.figures.append(("first start to interactive page, ms", round(ready["ready"] - shell.launched)))
     d.desktop.close_window(windows[0])
     try:
         code = shell.process.wait(10)
@@ -268,16 +273,20 @@ def starts_clean(d):
 
 def measures_start(d):
     """Cold start to an interactive page, and memory once started (figures, not limits)."""
-    times = []
+    times, cpu = [], []
     for _ in range(3):
         d.fresh_runtime()
         shell = d.shell(script="start.js")
         ready = shell.wait_record(lambda r: "ready" in r, "interactive page")
-        times.append(ready["ready"] - shell.launched)
+        times.append(round(ready["ready"] - shell.launched))
+        cpu.append(round(shell.memory()[4], 2))
     time.sleep(1)
-    own, rss, pss, count = shell.memory()
-    d.figures.append(("start to interactive page, median of 3", statistics.median(times)))
-    d.figures.append(("start to interactive page, runs", times))
+    own, rss, pss, count, _ = shell.memory()
+    # The wall time depends on what else the machine is doing; the processor time much less.
+    d.figures.append(("processor time (all processes) until the page is interactive, s", cpu))
+    d.figures.append(("load average", os.getloadavg()[0]))
+    d.figures.append(("start to interactive page, median of 3, ms", statistics.median(times)))
+    d.figures.append(("start to interactive page, runs, ms", times))
     d.figures.append(("resident memory of the shell process, MiB", round(own)))
     d.figures.append((f"resident / proportional memory of all {count} processes, MiB",
                       (round(rss), round(pss))))
@@ -397,6 +406,61 @@ def tray_mode(d):
     shell.check_stderr()
 
 
+def tray_icon(d):
+    """With a tray on the desktop: the icon brings the window back on a left click, its menu
+    broadcasts a capture request, and "Quit" ends the program with code 0."""
+    tray = subprocess.Popen(["trayer", "--edge", "bottom", "--align", "left", "--widthtype", "pixel",
+                             "--width", "120", "--heighttype", "pixel", "--height", "32"],
+                            env=dict(d.env), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        found = d.desktop.xdotool("search", "--sync", "--class", "trayer", timeout=15)
+        check(found, "the tray did not start")
+        time.sleep(0.3)
+        shell = d.shell("--hidden", script="start.js")
+        shell.wait_record(lambda r: "ready" in r, "interactive page")
+        check(not any("no system tray" in line for line in shell.lines), "the tray was not found")
+        check(not d.desktop.visible(), "the main window is visible in tray mode")
+        geometry = {}
+        for window in found:
+            for line in subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], env=d.env,
+                                       capture_output=True, text=True).stdout.split():
+                key, value = line.split("=")
+                geometry.setdefault(window, {})[key] = int(value)
+        frame = max(geometry.values(), key=lambda g: g["WIDTH"] * g["HEIGHT"])
+        icon = (str(frame["X"] + 12), str(frame["Y"] + frame["HEIGHT"] // 2))
+
+        def click(button):
+            d.desktop.xdotool("mousemove", *icon)
+            d.desktop.xdotool("click", button)
+
+        def choose(downs):
+            click("3")
+            time.sleep(0.5)  # the menu opens on the release
+            d.desktop.xdotool("key", *(["Down"] * downs), "Return")
+
+        deadline = time.time() + 10  # the icon is embedded a moment after the tray learns of it
+        while not d.desktop.visible() and time.time() < deadline:
+            click("1")
+            time.sleep(0.5)
+        d.desktop.wait_visible(True, timeout=1)
+        d.desktop.close_window(d.desktop.visible()[0])
+        d.desktop.wait_visible(False)
+        choose(1)  # "Capture region"
+        capture = shell.wait_record(lambda r: r.get("event") == "nestrel://capture", "capture event", 10)
+        check(capture["payload"] is None, f"capture payload {capture['payload']!r}")
+        check(not d.desktop.visible(), "the capture request showed the window")
+        choose(3)  # "Quit"
+        try:
+            code = shell.process.wait(10)
+        except subprocess.TimeoutExpired:
+            raise Failure('"Quit" did not end the program')
+        check(code == 0, f'exit code {code} after "Quit"')
+        shell.check_stderr()
+    finally:
+        tray.terminate()
+        tray.wait()
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -405,6 +469,7 @@ def main():
     try:
         for name, scenario in [("starts clean", starts_clean), ("command channel", drives_commands),
                                ("second launches", hands_over), ("tray mode", tray_mode),
+                               ("tray icon", tray_icon),
                                ("start figures", measures_start)]:
             driver.run(name, scenario)
     finally:
