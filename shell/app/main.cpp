@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <algorithm>
 #include <csignal>
 #include <exception>
 #include <string>
@@ -41,6 +42,16 @@ int main(int argc, char** argv) {
     if (!SingleInstance::claim(Handover{args, workingDirectory()})) return 0;
   } catch (const std::exception& failure) {
     return couldNotStart(failure.what());
+  }
+
+  // The web engine refuses to run its sandbox as root and then ends without a word of ours.
+  const bool noSandbox = qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX") ||
+                         std::find(args.begin(), args.end(), "--no-sandbox") != args.end();
+  if (noSandbox) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  if (::geteuid() == 0 && !noSandbox) {
+    return couldNotStart(
+        "the web engine's sandbox cannot run as root; set QTWEBENGINE_DISABLE_SANDBOX=1 or "
+        "pass --no-sandbox to run without it");
   }
 
   registerPageScheme();

@@ -388,6 +388,31 @@ def hands_over(d):
     shell.check_stderr()
 
 
+def after_a_crash(d):
+    """An instance that died without cleaning up leaves its socket behind; the next start must
+    become the instance instead of handing its launch to nobody."""
+    first = d.shell(script="start.js")
+    first.wait_record(lambda r: "ready" in r, "interactive page")
+    first.process.kill()
+    first.process.wait()
+    check((d.runtime / "org.tolvex.nestrel").exists(), "no socket was left behind to test with")
+    second = d.shell(script="start.js")
+    second.wait_record(lambda r: "ready" in r, "interactive page after the crash")
+    check(second.process.poll() is None, "the start after a crash ended")
+
+
+def root_without_sandbox(d):
+    """As root without the sandbox switched off, the start fails with our own words."""
+    if os.geteuid() != 0:
+        return
+    env = dict(d.env, XDG_RUNTIME_DIR=str(d.runtime))
+    del env["QTWEBENGINE_DISABLE_SANDBOX"]
+    result = subprocess.run([d.binary], env=env, capture_output=True, timeout=20)
+    check(result.returncode == 1, f"exit code {result.returncode}")
+    check(result.stderr.decode().startswith("nestrel: the shell could not start: "),
+          f"standard error: {result.stderr.decode()!r}")
+
+
 def tray_mode(d):
     """--tray: the window stays hidden, comes back on a second launch, and a close hides it again."""
     shell = d.shell("--tray", script="start.js")
@@ -468,7 +493,9 @@ def main():
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     try:
         for name, scenario in [("starts clean", starts_clean), ("command channel", drives_commands),
-                               ("second launches", hands_over), ("tray mode", tray_mode),
+                               ("second launches", hands_over),
+                               ("start after a crash", after_a_crash),
+                               ("root without the sandbox", root_without_sandbox), ("tray mode", tray_mode),
                                ("tray icon", tray_icon),
                                ("start figures", measures_start)]:
             driver.run(name, scenario)
