@@ -80,7 +80,6 @@ class Desktop:
     def close_window(self, window):
         """Alt+F4, which the window manager turns into a close request, as a person would."""
         self.xdotool("windowactivate", "--sync", window)
-        self.xdotool("key", "--window", window, "alt+F4")
         self.xdotool("key", "alt+F4")
 
     def stop(self):
