@@ -93,6 +93,22 @@ std::string hexByte(double n) {
   return {DIGITS[static_cast<std::size_t>(v / 16)], DIGITS[static_cast<std::size_t>(v % 16)]};
 }
 
+// The numbers inside rgb(): a percentage is of 255, as CSS reads it; any other unit is ignored.
+std::vector<double> channels(std::string_view inside) {
+  std::vector<double> out;
+  for (std::size_t i = 0; i < inside.size();) {
+    const auto n = scanNumber(inside, i);
+    if (!n) {
+      ++i;
+      continue;
+    }
+    const bool percent = n->end < inside.size() && inside[n->end] == '%';
+    out.push_back(percent ? n->value * 255 / 100 : n->value);
+    i = n->end;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::optional<Colour> readColour(std::string_view value) {
@@ -110,7 +126,8 @@ std::optional<Colour> readColour(std::string_view value) {
     const std::size_t open = v.find('(');
     const std::size_t close = v.find(')');
     if (close != std::string::npos) {
-      const std::vector<double> n = nums(std::string_view(v).substr(open + 1, close - open - 1));
+      const std::vector<double> n =
+          channels(std::string_view(v).substr(open + 1, close - open - 1));
       if (n.size() >= 3) return Colour{"#" + hexByte(n[0]) + hexByte(n[1]) + hexByte(n[2])};
     }
   }

@@ -17,7 +17,8 @@ struct ServerId {
 // "#" and six lowercase hex digits, the word "none", or a paint server.
 using Colour = std::variant<std::string, ServerId>;
 
-// The colour of a paint value: hex (six or three digits), rgb() and rgba() (alpha ignored), the
+// The colour of a paint value: hex (six or three digits), rgb() and rgba() (alpha ignored, a
+// percentage of 255, rounded half upward and clamped), the
 // twenty basic names, none and transparent, or url(#id). Nothing for currentColor and inherit,
 // whose value lives elsewhere. Throws Unconvertible for anything else.
 std::optional<Colour> readColour(std::string_view value);

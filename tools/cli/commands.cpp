@@ -137,6 +137,10 @@ const std::vector<Command>& commands() {
          "(replaced atomically).\n"
          "\nexample:\n  nestrel-cli svg shot.tolv -o shot.svg\n",
          svg},
+        [] {  // defined in import_command.cpp
+          extern const Command IMPORT_COMMAND;
+          return IMPORT_COMMAND;
+        }(),
     };
     return t;
   }();

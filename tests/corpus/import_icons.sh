@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# Imports every SVG of an icon theme that Debian ships (Adwaita by default). Each file must either
+# convert and survive write, read, write byte for byte (the import's text equals what canon makes
+# of it), or be refused with one of the converter's own reasons (status 2). Anything else (a
+# crash, a failure of another kind, a reason the converter does not give) fails the run.
+#
+# usage: tests/corpus/import_icons.sh path/to/nestrel-cli [theme-folder]
+set -euo pipefail
+
+cli=$(realpath "${1:?usage: import_icons.sh path/to/nestrel-cli [theme-folder]}")
+theme=${2:-/usr/share/icons/Adwaita}
+[ -x "$cli" ] || { echo "not an executable: $cli" >&2; exit 1; }
+[ -d "$theme" ] || { echo "no icon theme at $theme (package adwaita-icon-theme)" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The converter's reasons, as extended regular expressions over the whole message.
+cat >"$work/reasons" <<'REASONS'
+a file that is not well-formed XML
+a document whose root is not an <svg>
+an <svg> with no viewBox and no usable width and height, so there is no coordinate space to write
+an <svg> with nothing in it that this converter could draw
+a matrix\(\) with the wrong number of arguments
+a transform function this converter does not know: .*\(\)
+a path command this converter does not know: .*
+an elliptical arc under a scale, rotation or skew, whose radii this converter will not guess at
+a colour this converter cannot read: .*
+a CSS selector this converter does not resolve: .*\. Only a single class selector is a lookup rather than a computation
+a marker, which this converter does not carry yet
+a mask, which this vocabulary has no primitive for
+a filter, which this vocabulary refuses as rasteriser behaviour
+a clip path, which this vocabulary leaves out of v0
+a <use>, which is a reference this converter will not silently expand
+a <symbol>, which is a reference this converter will not silently expand
+a nested <svg>, which is a coordinate space inside a coordinate space
+a <mask>, which this vocabulary has no primitive for
+a <clipPath>, which this vocabulary leaves out of v0
+a <filter>, which this vocabulary refuses as rasteriser behaviour
+a <pattern>, which is a paint server that is itself a scene
+a <foreignObject>, which is not artwork
+a <switch>, which is a choice made at render time
+a <script>, which is not artwork
+a stroke-dasharray this converter cannot read: .*
+a <text> with nested runs, which is a layout computation this converter cannot resolve
+a path whose data does not begin with a move
+a <[^>]+>, which this converter does not know
+a paint server that is not declared: .*
+a spreadMethod this converter does not know: .*
+a gradient with no stops
+a gradient stop whose colour is not a literal
+a gradient whose stops do not increase
+REASONS
+
+# One file: prints "converted", "refused<TAB>reason" or "failed<TAB>what happened".
+check_one() {
+  local file=$1 scratch
+  scratch=$(mktemp -d "$work/one.XXXXXX")
+  local status=0
+  "$cli" import "$file" >"$scratch/import.tolv" 2>"$scratch/err" || status=$?
+  case $status in
+    0)
+      local again=0
+      "$cli" canon - <"$scratch/import.tolv" >"$scratch/canon.tolv" 2>"$scratch/err" || again=$?
+      if [ "$again" -ne 0 ]; then
+        printf 'failed\t%s: the import does not read back (status %s): %s\n' \
+          "$file" "$again" "$(head -c 300 "$scratch/err")"
+      elif ! cmp -s "$scratch/import.tolv" "$scratch/canon.tolv"; then
+        printf 'failed\t%s: write, read, write changes the text\n' "$file"
+      else
+        printf 'converted\n'
+      fi
+      ;;
+    2)
+      local line reason
+      line=$(cat "$scratch/err")
+      reason=${line#not convertible: because it carries }
+      if [ "$reason" = "$line" ] || [[ $line == *$'\n'* ]] ||
+        ! printf '%s\n' "$reason" | grep -qxEf "$work/reasons"; then
+        printf 'failed\t%s: refused with an unexpected message: %s\n' "$file" "$(head -c 300 <<<"$line")"
+      else
+        printf 'refused\t%s\n' "$reason"
+      fi
+      ;;
+    *)
+      printf 'failed\t%s: status %s: %s\n' "$file" "$status" "$(head -c 300 "$scratch/err")"
+      ;;
+  esac
+  rm -rf "$scratch"
+}
+export -f check_one
+export cli work
+
+find "$theme" -name '*.svg' -type f -print0 | sort -z |
+  xargs -0 -n 1 -P "$(nproc)" bash -c 'check_one "$0"' >"$work/results"
+
+total=$(wc -l <"$work/results")
+converted=$(grep -c '^converted$' "$work/results" || true)
+refused=$(grep -c '^refused' "$work/results" || true)
+failed=$(grep -c '^failed' "$work/results" || true)
+
+echo "icon corpus $theme: $total files, $converted converted, $refused refused, $failed failed"
+if [ "$refused" -gt 0 ]; then
+  echo "commonest refusal reasons:"
+  grep '^refused' "$work/results" | cut -f 2- | sort | uniq -c | sort -rn -k1,1 | head -n 5
+fi
+if [ "$total" -eq 0 ]; then
+  echo "no SVG files found under $theme" >&2
+  exit 1
+fi
+if [ "$failed" -gt 0 ]; then
+  grep '^failed' "$work/results" | cut -f 2- >&2
+  exit 1
+fi
