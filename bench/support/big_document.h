@@ -5,6 +5,7 @@
 #include <string>
 
 #include "model/document.h"
+#include "model/numbers.h"
 #include "model/scene.h"
 #include "model/styles.h"
 
@@ -16,7 +17,7 @@ inline GraphicDocument bigDocument(std::size_t backdropBytes, int annotations) {
   static constexpr char ALPHABET[] =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   for (std::size_t i = 0; i < backdropBytes; ++i) uri += ALPHABET[(i * 7919 + i / 64) % 64];
-  GraphicDocument doc = withBackdrop(uri, 1920, 1080, "Benchmark");
+  GraphicDocument doc = withBackdrop(ImageSource(std::move(uri)), 1920, 1080, "Benchmark");
   const Style pen{std::nullopt, StrokeSet{std::string("#e5484d"), 3, std::nullopt,
                                           std::string("round"), std::string("round")}};
   for (int i = 0; i < annotations; ++i) {

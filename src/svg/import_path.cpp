@@ -96,7 +96,10 @@ std::vector<PathCommand> toAbsolute(std::span<const PathCommand> commands) {
   std::vector<PathCommand> out;
   out.reserve(commands.size());
   double x = 0, y = 0, sx = 0, sy = 0;
-  std::optional<Point> control;
+  // A plain point and a flag rather than an optional: g++ 12 at -O3 reports the optional's
+  // point as possibly uninitialised.
+  Point control;
+  bool haveControl = false;
   char previous = 0;
   for (const PathCommand& c : commands) {
     const char letter = c.op.empty() ? '?' : c.op[0];
@@ -108,8 +111,8 @@ std::vector<PathCommand> toAbsolute(std::span<const PathCommand> commands) {
     const double ox = relative ? x : 0, oy = relative ? y : 0;
     const auto& n = c.numbers;
     auto reflected = [&](char a, char b) {
-      if ((previous == a || previous == b) && control) {
-        return Point{2 * x - control->x, 2 * y - control->y};
+      if ((previous == a || previous == b) && haveControl) {
+        return Point{2 * x - control.x, 2 * y - control.y};
       }
       return Point{x, y};
     };
@@ -118,28 +121,28 @@ std::vector<PathCommand> toAbsolute(std::span<const PathCommand> commands) {
         x = sx = n[0] + ox;
         y = sy = n[1] + oy;
         out.push_back(command(MOVE, {x, y}));
-        control.reset();
+        haveControl = false;
         break;
       case 'L':
         x = n[0] + ox;
         y = n[1] + oy;
         out.push_back(command(LINE, {x, y}));
-        control.reset();
+        haveControl = false;
         break;
       case 'H':
         x = n[0] + ox;
         out.push_back(command(LINE, {x, y}));
-        control.reset();
+        haveControl = false;
         break;
       case 'V':
         y = n[0] + oy;
         out.push_back(command(LINE, {x, y}));
-        control.reset();
+        haveControl = false;
         break;
       case 'C': {
         const PathCommand cubic =
             command(CUBIC, {n[0] + ox, n[1] + oy, n[2] + ox, n[3] + oy, n[4] + ox, n[5] + oy});
-        control = Point{cubic.numbers[2], cubic.numbers[3]};
+        control = Point{cubic.numbers[2], cubic.numbers[3]}, haveControl = true;
         x = cubic.numbers[4];
         y = cubic.numbers[5];
         out.push_back(cubic);
@@ -149,7 +152,7 @@ std::vector<PathCommand> toAbsolute(std::span<const PathCommand> commands) {
         const Point first = reflected('C', 'S');
         const PathCommand cubic =
             command(CUBIC, {first.x, first.y, n[0] + ox, n[1] + oy, n[2] + ox, n[3] + oy});
-        control = Point{cubic.numbers[2], cubic.numbers[3]};
+        control = Point{cubic.numbers[2], cubic.numbers[3]}, haveControl = true;
         x = cubic.numbers[4];
         y = cubic.numbers[5];
         out.push_back(cubic);
@@ -157,7 +160,7 @@ std::vector<PathCommand> toAbsolute(std::span<const PathCommand> commands) {
       }
       case 'Q': {
         const PathCommand quad = command(QUAD, {n[0] + ox, n[1] + oy, n[2] + ox, n[3] + oy});
-        control = Point{quad.numbers[0], quad.numbers[1]};
+        control = Point{quad.numbers[0], quad.numbers[1]}, haveControl = true;
         x = quad.numbers[2];
         y = quad.numbers[3];
         out.push_back(quad);
@@ -165,7 +168,7 @@ std::vector<PathCommand> toAbsolute(std::span<const PathCommand> commands) {
       }
       case 'T': {
         const Point through = reflected('Q', 'T');
-        control = through;
+        control = through, haveControl = true;
         x = n[0] + ox;
         y = n[1] + oy;
         out.push_back(command(QUAD, {through.x, through.y, x, y}));
@@ -175,13 +178,13 @@ std::vector<PathCommand> toAbsolute(std::span<const PathCommand> commands) {
         x = n[5] + ox;
         y = n[6] + oy;
         out.push_back(command(ARC, {n[0], n[1], n[2], n[3], n[4], x, y}));
-        control.reset();
+        haveControl = false;
         break;
       default:  // Z
         x = sx;
         y = sy;
         out.push_back(PathCommand{CLOSE});
-        control.reset();
+        haveControl = false;
         break;
     }
     previous = kind;
