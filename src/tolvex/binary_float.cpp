@@ -3,7 +3,9 @@
 #include "tolvex/binary_float.h"
 
 #include <bit>
+
 #include <cmath>
+#include "tolvex/bit_cast.h"
 
 namespace tolvex {
 
@@ -11,7 +13,7 @@ namespace {
 
 // The bits of value in a binary format with expBits exponent bits and fracBits fraction bits.
 std::uint32_t narrow(double value, int expBits, int fracBits) {
-  auto bits = std::bit_cast<std::uint64_t>(value);
+  auto bits = bitCast<std::uint64_t>(value);
   std::uint32_t sign = static_cast<std::uint32_t>(bits >> 63) << (expBits + fracBits);
   int biased = static_cast<int>((bits >> 52) & 0x7FF);
   std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);

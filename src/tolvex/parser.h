@@ -2,11 +2,12 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "tolvex/token.h"
+#include "tolvex/token_cursor.h"
 #include "tolvex/value.h"
 
 namespace tolvex {
@@ -21,33 +22,17 @@ class Parser {
   // tokens into the values, so a parser parses once.
   explicit Parser(std::vector<Token> tokens);
 
+  // Nesting is followed with a stack of open containers on the heap, not with recursion: the
+  // WebAssembly build runs on a browser's call stack, which a thousand levels of recursive
+  // descent would exhaust.
   TolvexDocument parseDocument();
 
  private:
-  const Token& peek(std::size_t ahead = 0) const;
-  Token& take();
-  const Token& previous() const;
-  bool atSeparator() const;
-  bool atValueEnd() const;
-  std::size_t skipSeparators();
-  [[noreturn]] void fail(const Token& at, std::string reason) const;
-
-  TolvexMap parsePairs(bool inBlock);
-  TolvexPair parsePair(Comments preComments);
-  TolvexValue parseValue();
-  TolvexValue parseSingle();
-  TolvexValue parseBracket();
-  TolvexValue parseTable();
-  TolvexValue parseTypedArray();
+  TolvexMap parseRootPairs();
   void readHeader(const Token& header, std::optional<BigInt>& version,
                   std::optional<std::string>& label) const;
 
-  std::vector<Token> tokens_;
-  std::size_t cursor_ = 0;
-  std::size_t depth_ = 0;
-  // Comments a sequence, table or typed array could not attach to an item of its own; the
-  // container around it takes them for its next item.
-  Comments leftover_;
+  TokenCursor cursor_;
 };
 
 }  // namespace tolvex

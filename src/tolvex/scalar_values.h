@@ -1,12 +1,12 @@
 // The notation's leaf value kinds: literals and names that hold no other value.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <string>
 #include <utility>
 
 #include "tolvex/big_int.h"
+#include "tolvex/bit_cast.h"
 #include "tolvex/byte_text.h"
 
 namespace tolvex {
@@ -58,7 +58,7 @@ class TolvexFloat {
   explicit TolvexFloat(double value) : value_(value) {}
   double value() const { return value_; }
   friend bool operator==(const TolvexFloat& a, const TolvexFloat& b) {
-    return std::bit_cast<std::uint64_t>(a.value_) == std::bit_cast<std::uint64_t>(b.value_);
+    return bitCast<std::uint64_t>(a.value_) == bitCast<std::uint64_t>(b.value_);
   }
 
  private:

@@ -1,6 +1,7 @@
 // The notation library in one include: values, lexer, parser and typed arrays.
 #pragma once
 
+#include "tolvex/binary_float.h"
 #include "tolvex/depth.h"
 #include "tolvex/error.h"
 #include "tolvex/lexer.h"

@@ -1,9 +1,9 @@
 // Typed arrays from text: the type and shape of an ARRAY token, element packing, assembly.
-#include <bit>
 #include <limits>
 #include <utility>
 
 #include "tolvex/binary_float.h"
+#include "tolvex/bit_cast.h"
 #include "tolvex/error.h"
 #include "tolvex/lexer.h"
 #include "tolvex/nearest_double.h"
@@ -52,7 +52,7 @@ void packFloat(std::string_view text, const ElementType& kind, std::size_t line,
       appendBigEndian(out, toBinary32(value), 4);
       break;
     default:
-      appendBigEndian(out, std::bit_cast<std::uint64_t>(value), 8);
+      appendBigEndian(out, bitCast<std::uint64_t>(value), 8);
       break;
   }
 }

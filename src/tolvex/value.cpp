@@ -1,6 +1,7 @@
-// The container kinds and TolvexValue's own members. Copies are deep; destruction walks an
-// explicit list, so a value nested far deeper than the parser allows still cannot exhaust the
-// call stack when it goes away.
+// The container kinds and TolvexValue's own members. Copying, comparing and destroying a value
+// walk it with an explicit stack: a browser's call stack gives out after a few hundred levels of
+// recursion through the WebAssembly exception trampolines, well inside the nesting the parser
+// accepts.
 #include "tolvex/value.h"
 
 #include <algorithm>
@@ -80,7 +81,101 @@ TolvexPair::TolvexPair(std::string key, TolvexValue value, Comments preComments,
       preComments_(std::move(preComments)),
       postComment_(std::move(postComment)) {}
 
-TolvexValue::TolvexValue(const TolvexValue& other) = default;
+namespace {
+
+bool nestsContainers(const TolvexValue& value) {
+  for (std::size_t i = 0, n = value.childCount(); i < n; ++i) {
+    if (value.child(i).childCount() > 0) return true;
+  }
+  return false;
+}
+
+// A copy of source with its held values replaced by children, in childCount order.
+TolvexValue rebuild(const TolvexValue& source, std::vector<TolvexValue> children) {
+  if (const auto* seq = source.as<TolvexSeq>()) {
+    return TolvexSeq(std::move(children), seq->header(), seq->itemComments());
+  }
+  if (const auto* map = source.as<TolvexMap>()) {
+    std::vector<TolvexPair> pairs;
+    pairs.reserve(children.size());
+    for (std::size_t i = 0; i < children.size(); ++i) {
+      const TolvexPair& pair = map->pairs()[i];
+      pairs.emplace_back(pair.key(), std::move(children[i]), pair.preComments(),
+                         pair.postComment());
+    }
+    return TolvexMap(std::move(pairs), map->authored(), map->tailComments());
+  }
+  if (source.is<TolvexAnnotated>()) {
+    TolvexValue value = std::move(children.back());
+    children.pop_back();
+    return TolvexAnnotated(std::move(children), std::move(value));
+  }
+  return TolvexExtension(source.as<TolvexExtension>()->name(), std::move(children.front()));
+}
+
+// Everything but the held values is equal (both are containers of the same kind).
+bool sameShape(const TolvexValue& a, const TolvexValue& b) {
+  if (a.childCount() != b.childCount()) return false;
+  if (const auto* seq = a.as<TolvexSeq>()) {
+    const auto* other = b.as<TolvexSeq>();
+    return seq->header() == other->header() && seq->itemComments() == other->itemComments();
+  }
+  if (const auto* map = a.as<TolvexMap>()) {
+    const auto* other = b.as<TolvexMap>();
+    if (map->authored() != other->authored() || map->tailComments() != other->tailComments()) {
+      return false;
+    }
+    for (std::size_t i = 0; i < map->pairs().size(); ++i) {
+      const TolvexPair& p = map->pairs()[i];
+      const TolvexPair& q = other->pairs()[i];
+      if (p.key() != q.key() || p.preComments() != q.preComments() ||
+          p.postComment() != q.postComment()) {
+        return false;
+      }
+    }
+    return true;
+  }
+  if (const auto* annotated = a.as<TolvexAnnotated>()) {
+    return annotated->annotations().size() == b.as<TolvexAnnotated>()->annotations().size();
+  }
+  return a.as<TolvexExtension>()->name() == b.as<TolvexExtension>()->name();
+}
+
+}  // namespace
+
+TolvexValue::TolvexValue(const TolvexValue& other) : variant_(TolvexNull()) {
+  if (!nestsContainers(other)) {
+    variant_ = other.variant_;  // the ordinary copy recurses at most two levels
+    return;
+  }
+  struct Entry {
+    const TolvexValue* source;
+    std::size_t next;
+    std::vector<TolvexValue> built;
+  };
+  std::vector<Entry> stack;
+  stack.push_back({&other, 0, {}});
+  for (;;) {
+    Entry& top = stack.back();
+    if (top.next < top.source->childCount()) {
+      const TolvexValue& child = top.source->child(top.next++);
+      if (child.childCount() == 0) {
+        top.built.push_back(child);
+      } else {
+        stack.push_back({&child, 0, {}});
+      }
+      continue;
+    }
+    TolvexValue copy = rebuild(*top.source, std::move(top.built));
+    stack.pop_back();
+    if (stack.empty()) {
+      variant_ = std::move(copy.variant_);
+      return;
+    }
+    stack.back().built.push_back(std::move(copy));
+  }
+}
+
 TolvexValue::TolvexValue(TolvexValue&& other) noexcept = default;
 
 TolvexValue& TolvexValue::operator=(const TolvexValue& other) {
@@ -98,11 +193,7 @@ TolvexValue& TolvexValue::operator=(TolvexValue&& other) noexcept {
 }
 
 TolvexValue::~TolvexValue() {
-  bool nested = false;
-  for (std::size_t i = 0, n = childCount(); i < n && !nested; ++i) {
-    nested = child(i).childCount() > 0;
-  }
-  if (!nested) return;  // the ordinary destructors recurse at most two levels
+  if (!nestsContainers(*this)) return;  // the ordinary destructors recurse at most two levels
   std::vector<TolvexValue> pending;
   releaseChildren(pending);
   while (!pending.empty()) {
@@ -162,7 +253,20 @@ std::string_view TolvexValue::kindName() const {
 }
 
 bool operator==(const TolvexValue& a, const TolvexValue& b) {
-  return a.variant_ == b.variant_;
+  std::vector<std::pair<const TolvexValue*, const TolvexValue*>> pending{{&a, &b}};
+  while (!pending.empty()) {
+    auto [x, y] = pending.back();
+    pending.pop_back();
+    if (x->variant_.index() != y->variant_.index()) return false;
+    if (x->childCount() == 0 && y->childCount() == 0) {
+      if (!(x->variant_ == y->variant_)) return false;  // holds no values: no recursion
+      continue;
+    }
+    if (!sameShape(*x, *y)) return false;
+    for (std::size_t i = 0; i < x->childCount(); ++i)
+      pending.emplace_back(&x->child(i), &y->child(i));
+  }
+  return true;
 }
 
 }  // namespace tolvex

@@ -1,18 +1,18 @@
 // Tests for correctly rounded decimal reading: the same bits in every build.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdlib>
 #include <random>
 #include <string>
 
 #include "helpers.h"
+#include "tolvex/bit_cast.h"
 
 namespace tolvex {
 namespace {
 
 std::uint64_t bitsOf(double d) {
-  return std::bit_cast<std::uint64_t>(d);
+  return bitCast<std::uint64_t>(d);
 }
 
 // 2^1024 - 2^970.

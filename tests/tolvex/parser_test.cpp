@@ -217,6 +217,14 @@ TEST(TolvexParser, GuardsNestingDepth) {
   // Far more than the limit is refused the same way, never by running out of stack.
   EXPECT_EQ(parseError("a " + std::string(100000, '[')),
             "line 1 col 1028: nesting deeper than 1024");
+  // The deepest document accepted can be copied and compared, in either build.
+  std::string deepest = "a ";
+  for (int i = 0; i < 1024; ++i) deepest += "{ b ";
+  deepest += "1" + std::string(1024, '}');
+  TolvexDocument doc = parse(deepest);
+  TolvexDocument copy = doc;
+  EXPECT_EQ(copy, doc);
+  EXPECT_EQ(valueDepth(doc.root().pairs()[0].value()), 1025u);
   std::string blocks = "a ";
   for (int i = 0; i < 5000; ++i) blocks += "{ b ";
   EXPECT_EQ(parseError(blocks), "line 1 col 4103: nesting deeper than 1024");

@@ -1,12 +1,12 @@
 // Tests for typed arrays: element packing, masks, shapes and their messages.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstring>
 #include <random>
 #include <string>
 
 #include "helpers.h"
+#include "tolvex/bit_cast.h"
 
 namespace tolvex {
 namespace {
@@ -63,7 +63,7 @@ TEST(TolvexTypedArray, NarrowsToBinary32AsTheHardwareDoes) {
   // bits must agree with it, subnormals and ties included.
   std::mt19937_64 random(20260904);
   auto check = [](double d) {
-    EXPECT_EQ(toBinary32(d), std::bit_cast<std::uint32_t>(static_cast<float>(d))) << d;
+    EXPECT_EQ(toBinary32(d), bitCast<std::uint32_t>(static_cast<float>(d))) << d;
   };
   for (int i = 0; i < 100000; ++i) {
     // Any magnitude the float range reaches, down through the subnormals.
@@ -72,15 +72,15 @@ TEST(TolvexTypedArray, NarrowsToBinary32AsTheHardwareDoes) {
     check(random() & 1 ? -d : d);
     // The exact midpoint between two neighbouring floats: a tie.
     auto f = static_cast<std::uint32_t>(random() % 0x7F7FFFFFu);
-    double low = std::bit_cast<float>(f);
-    double high = std::bit_cast<float>(f + 1);
+    double low = bitCast<float>(f);
+    double high = bitCast<float>(f + 1);
     check((low + high) / 2);
   }
   for (std::uint32_t f : {0x00000001u, 0x007FFFFFu, 0x00800000u, 0x7F7FFFFFu}) {
-    double exact = static_cast<double>(std::bit_cast<float>(f));
+    double exact = static_cast<double>(bitCast<float>(f));
     EXPECT_EQ(toBinary32(exact), f);
     double ulp = std::nextafter(exact, 0.0);
-    EXPECT_EQ(toBinary32(ulp), std::bit_cast<std::uint32_t>(static_cast<float>(ulp)));
+    EXPECT_EQ(toBinary32(ulp), bitCast<std::uint32_t>(static_cast<float>(ulp)));
   }
 }
 

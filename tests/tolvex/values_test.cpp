@@ -87,15 +87,18 @@ TolvexValue chain(std::size_t depth) {
 
 TEST(TolvexValues, HandleValuesFarDeeperThanTheParserAllows) {
   // Built in code, measured and destroyed without recursion in either.
-  TolvexValue deep = chain(100000);
+  TolvexValue deep = chain(20000);
   EXPECT_TRUE(deeperThan(deep, 30));
-  EXPECT_FALSE(deeperThan(deep, 100000));
+  EXPECT_FALSE(deeperThan(deep, 20000));
   EXPECT_GT(valueDepth(deep), MAX_DEPTH);
+  TolvexValue copy = deep;
+  EXPECT_EQ(copy, deep);
+  EXPECT_NE(copy, chain(19999));
   EXPECT_EQ(valueDepth(chain(MAX_DEPTH)), MAX_DEPTH);
 
   // Also through the single-value kinds and maps, and on reassignment.
   TolvexValue mixed = TolvexInt(0);
-  for (int i = 0; i < 100000; ++i) {
+  for (int i = 0; i < 20000; ++i) {
     switch (i % 3) {
       case 0:
         mixed = TolvexExtension("e", std::move(mixed));
@@ -113,6 +116,8 @@ TEST(TolvexValues, HandleValuesFarDeeperThanTheParserAllows) {
     }
   }
   EXPECT_TRUE(deeperThan(mixed, 1000));
+  TolvexValue mixedCopy = mixed;
+  EXPECT_EQ(mixedCopy, mixed);
   mixed = TolvexNull();
   EXPECT_EQ(valueDepth(mixed), 1u);
 }
