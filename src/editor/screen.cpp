@@ -1,6 +1,8 @@
 // Keeping the page's layers in step with the editor's element trees at the least cost.
 #include "editor/screen.h"
 
+#include <iterator>
+#include <tuple>
 #include <unordered_set>
 
 #include "editor/json.h"
@@ -152,6 +154,7 @@ std::string encodeElement(const Element& element, SourceTokens& tokens,
 
 bool DocumentDrawing::update(const GraphicDocument& doc, double tolerance, SourceTokens& tokens) {
   redrawn_ = 0;
+  ++pass_;
   // Every entry's paint depends on the style table and the paint servers, so a change there
   // redraws everything; it is rare next to moving things about.
   const bool tables = doc.styles != styles_ || doc.paints != paints_ || doc.ramps != ramps_;
@@ -164,31 +167,34 @@ bool DocumentDrawing::update(const GraphicDocument& doc, double tolerance, Sourc
     if (std::optional<Element> gradients = defs(doc)) defs_ = item("#defs", *gradients, tokens);
   }
 
+  // This runs on every repaint, pans included, so the entries stay in one table that is walked
+  // in place: nothing is copied or allocated for an entry that did not change.
   std::vector<LayerItem> art;
   std::vector<LayerItem> hit;
   art.reserve(doc.scene.size() + 1);
   hit.reserve(doc.scene.size());
   failures_.clear();
-  std::unordered_set<std::string> seen;
-  if (defs_) {
-    seen.insert(defs_->key);
-    art.push_back(*defs_);
-  }
-  std::unordered_map<std::string, Entry> kept;
-  kept.reserve(doc.scene.size());
+  if (defs_) art.push_back(*defs_);
   for (const Primitive& p : doc.scene) {
-    std::string key = uniqueKey(p.id.empty() ? "#" + p.role : p.id, seen);
-    Entry entry;
-    auto old = entries_.find(key);
-    if (old != entries_.end() && old->second.primitive == p) {
-      entry = std::move(old->second);
-    } else {
-      entry.primitive = p;
+    const std::string base = p.id.empty() ? "#" + p.role : p.id;
+    auto [it, fresh] = entries_.try_emplace(base);
+    // A key already used in this pass is a repeated identifier (a document from elsewhere may
+    // repeat one); the page's keyed update needs every key once, so later ones get a suffix.
+    for (int n = 2; (!fresh && it->second.pass == pass_) || (defs_ && it->first == defs_->key);
+         ++n) {
+      std::tie(it, fresh) = entries_.try_emplace(base + "#" + std::to_string(n));
     }
+    Entry& entry = it->second;
+    if (!fresh && !(entry.primitive == p)) {
+      entry = Entry{};
+      fresh = true;
+    }
+    if (fresh) entry.primitive = p;
+    entry.pass = pass_;
     if (!entry.error && (!entry.art || !entry.hit || entry.tolerance != tolerance)) {
       try {
-        if (!entry.art) entry.art = item(key, drawn(p, doc, Layer::Art, 0), tokens);
-        entry.hit = item(key, drawn(p, doc, Layer::Hit, tolerance), tokens);
+        if (!entry.art) entry.art = item(it->first, drawn(p, doc, Layer::Art, 0), tokens);
+        entry.hit = item(it->first, drawn(p, doc, Layer::Hit, tolerance), tokens);
         entry.tolerance = tolerance;
         ++redrawn_;
       } catch (const std::exception& e) {
@@ -203,30 +209,42 @@ bool DocumentDrawing::update(const GraphicDocument& doc, double tolerance, Sourc
       art.push_back(*entry.art);
       hit.push_back(*entry.hit);
     }
-    kept.insert_or_assign(std::move(key), std::move(entry));
   }
-  entries_ = std::move(kept);
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    it = it->second.pass == pass_ ? std::next(it) : entries_.erase(it);
+  }
   const bool changed = !sameItems(art, art_) || !sameItems(hit, hit_);
   art_ = std::move(art);
   hit_ = std::move(hit);
   return changed;
 }
 
-void syncLayer(LayerId layer, std::vector<LayerItem> next, LayerMemo& memo, Surface& surface) {
+void syncLayer(LayerId layer, const std::vector<LayerItem>& next, LayerMemo& memo,
+               Surface& surface) {
   if (memo.sent && sameItems(next, memo.shown)) return;
+  // Most children keep their place, so each is first compared with the one shown at its index;
+  // only a child that moved is looked up by key.
   std::unordered_map<std::string_view, const std::string*> shown;
-  shown.reserve(memo.shown.size());
-  for (const LayerItem& i : memo.shown) shown.emplace(i.key, i.json.get());
+  auto shownAs = [&](const LayerItem& i, std::size_t index) -> const std::string* {
+    if (index < memo.shown.size() && memo.shown[index].key == i.key) {
+      return memo.shown[index].json.get();
+    }
+    if (shown.empty()) {
+      for (const LayerItem& s : memo.shown) shown.emplace(s.key, s.json.get());
+    }
+    auto found = shown.find(i.key);
+    return found == shown.end() ? nullptr : found->second;
+  };
   LayerPatch patch;
   patch.children.reserve(next.size());
-  for (const LayerItem& i : next) {
-    auto was = shown.find(i.key);
-    const bool same =
-        was != shown.end() && (was->second == i.json.get() || *was->second == *i.json);
+  for (std::size_t index = 0; index < next.size(); ++index) {
+    const LayerItem& i = next[index];
+    const std::string* was = shownAs(i, index);
+    const bool same = was && (was == i.json.get() || *was == *i.json);
     patch.children.push_back(LayerChild{i.key, same ? nullptr : i.json.get()});
   }
   surface.layer(layer, patch);
-  memo.shown = std::move(next);
+  memo.shown = next;
   memo.sent = true;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -75,6 +76,7 @@ class DocumentDrawing {
  private:
   struct Entry {
     Primitive primitive;
+    std::uint64_t pass = 0;  // the last update that met this entry
     std::optional<LayerItem> art;
     std::optional<LayerItem> hit;
     double tolerance = 0;
@@ -89,6 +91,7 @@ class DocumentDrawing {
   std::vector<LayerItem> hit_;
   std::vector<std::pair<std::string, std::string>> failures_;
   std::size_t redrawn_ = 0;
+  std::uint64_t pass_ = 0;
 };
 
 // What one layer shows.
@@ -98,7 +101,8 @@ struct LayerMemo {
 };
 
 // Sends the page the layer's new children when they differ from what it shows.
-void syncLayer(LayerId layer, std::vector<LayerItem> next, LayerMemo& memo, Surface& surface);
+void syncLayer(LayerId layer, const std::vector<LayerItem>& next, LayerMemo& memo,
+               Surface& surface);
 
 // Children of a layer built from an element tree (the ghost and the overlay), keyed like the
 // document layers.

@@ -11,7 +11,7 @@
 namespace nestrel {
 namespace {
 
-using testing::Harness;
+using editortest::Harness;
 
 Primitive square(double x) {
   Primitive p;

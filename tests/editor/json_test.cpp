@@ -128,7 +128,7 @@ TEST(EditorDocumentJson, AnUnusableRecordIsRefusedWithThePlaceOfTheFault) {
 }
 
 TEST(EditorStateJson, TheConsoleSeesAndSetsTheState) {
-  testing::Harness h;
+  editortest::Harness h;
   Editor& e = *h.editor;
   const Json s = parseJson(stateJson(e));
   EXPECT_EQ(*s.get("tool")->text(), "select");

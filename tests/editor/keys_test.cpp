@@ -7,7 +7,7 @@
 namespace nestrel {
 namespace {
 
-using testing::Harness;
+using editortest::Harness;
 
 KeyEvent press(std::string key, bool ctrl = false, bool shift = false, bool meta = false,
                bool alt = false) {

@@ -7,7 +7,7 @@
 namespace nestrel {
 namespace {
 
-using testing::Harness;
+using editortest::Harness;
 
 TEST(EditorMessages, TheWelcomeFadesAfterSixSeconds) {
   Harness h;

@@ -12,7 +12,7 @@
 namespace nestrel {
 namespace {
 
-using testing::Harness;
+using editortest::Harness;
 
 Primitive square(double x) {
   Primitive p;

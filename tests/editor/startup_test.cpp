@@ -6,7 +6,7 @@
 namespace nestrel {
 namespace {
 
-using testing::Harness;
+using editortest::Harness;
 
 TEST(EditorStartup, TheStartStateIsAnEmptyDefaultDocumentAndDefaultControls) {
   Harness h;
@@ -42,10 +42,10 @@ TEST(EditorStartup, TheChromeIsBuiltAndShown) {
 }
 
 TEST(EditorStartup, NothingIsShownBeforeStart) {
-  testing::FakeSurface surface;
-  testing::FakeStatus status;
-  testing::FakeTimers timers;
-  testing::FakeTheme theme;
+  editortest::FakeSurface surface;
+  editortest::FakeStatus status;
+  editortest::FakeTimers timers;
+  editortest::FakeTheme theme;
   Editor editor(Ports{surface, status, timers, theme}, {});
   resize(editor, {0, 0, 800, 600});
   EXPECT_EQ(surface.calls, 0);

@@ -15,7 +15,7 @@
 #include "editor/json.h"
 #include "editor/startup.h"
 
-namespace nestrel::testing {
+namespace nestrel::editortest {
 
 // The layers as the page would hold them after applying every patch: per layer, the children
 // by key in order, each child's JSON.
@@ -170,4 +170,4 @@ inline PointerEvent pointerAt(PointerPhase phase, int id, double x, double y) {
   return e;
 }
 
-}  // namespace nestrel::testing
+}  // namespace nestrel::editortest

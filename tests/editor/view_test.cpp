@@ -10,7 +10,7 @@
 namespace nestrel {
 namespace {
 
-using testing::Harness;
+using editortest::Harness;
 
 TEST(EditorView, StartDocumentFitsTheCanvas) {
   Harness h;

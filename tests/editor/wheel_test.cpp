@@ -9,8 +9,8 @@
 namespace nestrel {
 namespace {
 
-using testing::Harness;
-using testing::pointerAt;
+using editortest::Harness;
+using editortest::pointerAt;
 
 WheelEvent notch(double x, double y, double deltaY, bool ctrl, double deltaX = 0) {
   WheelEvent e;
