@@ -32,10 +32,8 @@ ctest --test-dir build/test --output-on-failure -j "$jobs"
 
 step "command-line tool"
 tests/cli/cli_test.sh build/test/tools/cli/nestrel-cli
-if [ -x tests/corpus/import_icons.sh ]; then
-  step "importing a real icon theme"
-  tests/corpus/import_icons.sh build/test/tools/cli/nestrel-cli
-fi
+step "importing a real icon theme"
+tests/corpus/import_icons.sh build/test/tools/cli/nestrel-cli
 
 step "WebAssembly build and tests under node"
 emcmake cmake -S . -B build/wasm -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -45,10 +43,11 @@ ctest --test-dir build/wasm --output-on-failure
 step "WebAssembly in Chromium (exceptions, embind without eval, content security policy)"
 scripts/browser-probe.sh build/wasm/tests/probe
 
-if [ -x scripts/test-browser.sh ]; then
-  step "the editor page in Chromium"
-  scripts/test-browser.sh
-fi
+step "the editor page in Chromium"
+scripts/test-browser.sh
+
+step "the desktop shell under Xvfb"
+scripts/test-shell.sh
 
 step "release build and benchmarks (built, not timed)"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DNESTREL_BENCH=ON \
