@@ -179,6 +179,17 @@ test('a document handed in draws its primitives on both layers, and moving one k
     assert.equal(layers.text, 'hello');
     assert.equal(layers.title, 'Handed in');
 
+    // Presses land on the hit layer, which tells the editor what is under the pointer.
+    // Inside the rectangle's lower left, away from the line that crosses it.
+    const rect = await page.locator('#hit [data-id="a2"]').boundingBox();
+    await page.mouse.move(rect.x + rect.width * 0.15, rect.y + rect.height * 0.8);
+    await page.mouse.down();
+    const pressed = await page.evaluate(() => [...nestrel.state.pointers.values()]
+      .map((p) => `${p.phase} ${p.dataId}`));
+    await page.mouse.up();
+    assert.deepEqual(pressed, ['down a2']);
+    assert.equal(await page.evaluate(() => nestrel.state.pointers.size), 0);
+
     // Reading the document back gives the picture's text itself, and handing the record back
     // with one annotation moved changes that annotation's node and nothing else.
     const outcome = await page.evaluate((png) => {
