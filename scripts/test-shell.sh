@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the desktop shell against the built pages, runs the tests of its rules (natively, with
 # ASan and UBSan), then drives the real program under Xvfb with openbox.
-# Pages: NESTREL_WEB_DIR if set, else the editor's WebAssembly build (build/wasm/src/web) once it
-# exists, else the WebAssembly probe page (build/wasm/tests/probe).
+# Pages: NESTREL_WEB_DIR if set, else the editor's page from the WebAssembly build (build/wasm/page),
+# else the WebAssembly probe page (build/wasm/tests/probe).
 # As root the web engine's sandbox cannot start: the driver sets QTWEBENGINE_DISABLE_SANDBOX=1
 # (the same as passing --no-sandbox) for every process it starts.
 set -euo pipefail
@@ -13,8 +13,8 @@ jobs=$(nproc)
 if [ -n "${NESTREL_WEB_DIR:-}" ]; then
   web=$NESTREL_WEB_DIR
   page=${NESTREL_MAIN_PAGE:-index.html}
-elif [ -f build/wasm/src/web/index.html ]; then
-  web=$root/build/wasm/src/web
+elif [ -f build/wasm/page/index.html ]; then
+  web=$root/build/wasm/page
   page=index.html
 else
   web=$root/build/wasm/tests/probe

@@ -249,6 +249,9 @@ def starts_clean(d):
     check(ready["origin"] == "nestrel://app", f"origin {ready['origin']}")
     check(ready["answer"] == "editor" or ready["answer"].startswith("caught: "),
           f"the page's WebAssembly answered {ready['answer']!r}")
+    if ready["answer"] == "editor":
+        check(ready["vocabulary"] == "shell \u00b7 graphic v0 \u00b7 fe48144b",
+              f"the editor's vocabulary label: {ready['vocabulary']!r}")
     check(POLICY in ready["policies"], f"the page's policies: {ready['policies']}")
     fetched = shell.wait_record(lambda r: "fetched" in r, "fetch() of the page's own origin")
     check(fetched["fetched"] and fetched["html"] and fetched["type"].startswith("text/html"),

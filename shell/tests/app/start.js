@@ -8,6 +8,7 @@
     ready: Date.now(),
     answer,
     origin: location.origin,
+    vocabulary: (document.getElementById('vocab') || {}).textContent,
     shell: typeof window.nestrelShell,
     policies: Array.from(document.querySelectorAll('meta[http-equiv="Content-Security-Policy"]'),
                          (meta) => meta.content),
