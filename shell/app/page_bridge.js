@@ -47,8 +47,32 @@
   const held = [];
   const HELD_AT_MOST = 16;
 
-  function bytesAsList(key, value) {
-    return ArrayBuffer.isView(value) ? Array.from(value) : value;
+  // Byte sequences cross packed in base64 under a field name no argument can have: as a JSON
+  // array of numbers, a 5 MB export takes seconds to cross. Uint8Arrays anywhere, and plain
+  // arrays of byte values in a field named "bytes", go packed.
+  const PACKED = '\u0000bytes';
+
+  function base64Of(bytes) {
+    let binary = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) {
+      binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    }
+    return btoa(binary);
+  }
+
+  function isByte(n) {
+    return Number.isInteger(n) && n >= 0 && n <= 255;
+  }
+
+  function packBytes(key, value) {
+    if (value instanceof ArrayBuffer) value = new Uint8Array(value);
+    if (value instanceof Uint8Array || value instanceof Uint8ClampedArray) {
+      return { [PACKED]: base64Of(value) };
+    }
+    if (key === 'bytes' && Array.isArray(value) && value.every(isByte)) {
+      return { [PACKED]: base64Of(Uint8Array.from(value)) };
+    }
+    return value;
   }
 
   function deliver(name, payload) {
@@ -71,7 +95,7 @@
     return new Promise(function (resolve, reject) {
       let text;
       try {
-        text = JSON.stringify(args === undefined ? {} : args, bytesAsList);
+        text = JSON.stringify(args === undefined ? {} : args, packBytes);
       } catch (e) {
         reject(String(e && e.message ? e.message : e));
         return;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/base64.h"
 #include "core/failure.h"
 
 namespace nestrel {
@@ -45,6 +46,13 @@ std::optional<std::string> Arguments::nullableString(std::string_view name) cons
 
 std::string Arguments::bytes(std::string_view name) const {
   const Json& value = field(name);
+  if (value.is_object() && value.size() == 1) {
+    const auto packed = value.find(std::string(BYTES_FIELD));
+    if (packed != value.end() && packed->is_string()) {
+      auto decoded = fromBase64(packed->get_ref<const std::string&>());
+      if (decoded) return std::move(*decoded);
+    }
+  }
   if (!value.is_array()) wrongType(name, "an array of byte values (0 to 255)");
   std::string out;
   out.reserve(value.size());

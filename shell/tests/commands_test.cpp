@@ -172,6 +172,21 @@ TEST_F(Commands, SaveBytesAlwaysAsksWithAFilterNamedByItsExtension) {
   EXPECT_EQ(host.shown[1].filter, "svg");
 }
 
+TEST_F(Commands, BytesMayTravelPackedInBase64) {
+  const std::string chosen = folder.path("shot.png");
+  host.answers = {chosen};
+  const Json packed = {{std::string(BYTES_FIELD), "iVBORwD/"}};
+  EXPECT_EQ(answer("save_bytes", {{"bytes", packed}, {"suggested", "Shot.png"}, {"filter", "png"}}),
+            Json(chosen).dump());
+  EXPECT_EQ(contentsOf(chosen), std::string("\x89PNG\0\xFF", 6));
+  for (const Json& bad : {Json{{std::string(BYTES_FIELD), "iVBOR"}}, Json{{"bytes", "iVBORwD/"}},
+                          Json{{std::string(BYTES_FIELD), 7}}}) {
+    EXPECT_EQ(
+        failure("copy_image", {{"bytes", bad}}),
+        "argument `bytes` of command `copy_image` must be an array of byte values (0 to 255)");
+  }
+}
+
 TEST_F(Commands, OpenDocumentReadsTheChosenFile) {
   const std::string doc = folder.write("trip.tolv", "line one\r\nline two\n");
   const std::string picture = folder.write("shot.png", std::string("\x89PNG\r\n\x1a\n", 8));

@@ -50,7 +50,14 @@ TEST(Handover, ARelativeDocumentIsTakenFromTheSecondLaunchsFolder) {
 TEST(Base64, PadsTheLastGroup) {
   const std::pair<const char*, const char*> cases[] = {
       {"", ""}, {"M", "TQ=="}, {"Ma", "TWE="}, {"Man", "TWFu"}, {"\xFB\xFF", "+/8="}};
-  for (const auto& [bytes, text] : cases) EXPECT_EQ(base64(bytes), text);
+  for (const auto& [bytes, text] : cases) {
+    EXPECT_EQ(base64(bytes), text);
+    EXPECT_EQ(fromBase64(text), bytes);
+  }
+  for (const char* text :
+       {"TQ=", "TQ", "T===", "TR==", "TWF=", "TW=u", "TWFu====", "TW-u", "TQ==TQ=="}) {
+    EXPECT_EQ(fromBase64(text), std::nullopt) << text;
+  }
 }
 
 }  // namespace

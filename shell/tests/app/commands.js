@@ -25,6 +25,12 @@
   await step('region_chosen', 'region_chosen', { x: 0, y: 0, width: 1, height: 1, rounded: null });
   await step('region_cancelled', 'region_cancelled', {});
   await step('capture_region', 'capture_region', {});
+  await step('bytes as a plain list', 'copy_image', { bytes: [137, 80, 78, 71] });
+  await step('bytes out of range', 'copy_image', { bytes: [137, 256] });
+  const large = new Uint8Array(5 * 1024 * 1024).map((_, i) => i & 255);
+  const started = performance.now();
+  await step('five megabytes', 'copy_image', { bytes: large });
+  report({ step: 'five megabytes, ms', ok: true, value: Math.round(performance.now() - started) });
   // Commands answer in any order; each answer reaches its own call.
   const many = await Promise.all([0, 1, 2, 3, 4, 5, 6, 7].map((i) =>
     outcome(i % 2 ? 'screen_windows' : 'save_document',

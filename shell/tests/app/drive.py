@@ -350,6 +350,12 @@ def drives_commands(d):
     answered("region_cancelled", None)
     check(not steps["capture_region"]["ok"] and "not available" in steps["capture_region"]["error"],
           f"capture_region: {steps['capture_region']}")
+    unavailable = "copying a picture to the clipboard is not available on this desktop yet"
+    failed("bytes as a plain list", unavailable)
+    failed("bytes out of range",
+           "argument `bytes` of command `copy_image` must be an array of byte values (0 to 255)")
+    failed("five megabytes", unavailable)
+    d.figures.append(("5 MB of bytes through the channel, ms", steps["five megabytes, ms"]["value"]))
     many = steps["concurrent"]["value"]
     for i, result in enumerate(many):
         expected = [] if i % 2 else str(d.work / f"many-{i}.tolv")
