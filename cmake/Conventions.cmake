@@ -9,6 +9,8 @@ if(NOT EXISTS ${NESTREL_THIRD_PARTY_INCLUDE}/boost)
 endif()
 
 if(EMSCRIPTEN)
+  # The programs Emscripten writes are CommonJS; the repository's package.json says modules.
+  file(WRITE ${CMAKE_BINARY_DIR}/package.json "{ \"type\": \"commonjs\" }\n")
   # JavaScript-based exception catching: the Debian Emscripten ships libc++ built for it
   # (its cache is frozen, so native wasm exceptions are not available), and it runs in
   # every Chromium and node the product meets.
