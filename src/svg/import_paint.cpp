@@ -47,8 +47,8 @@ void collect(const XmlNode& n, std::map<std::string, const XmlNode*>& out) {
 }
 
 bool hasStops(const XmlNode& g) {
-  return std::ranges::any_of(g.children,
-                             [](const XmlNode& c) { return isSvg(c) && c.name == "stop"; });
+  return std::any_of(g.children.begin(), g.children.end(),
+                     [](const XmlNode& c) { return isSvg(c) && c.name == "stop"; });
 }
 
 std::optional<std::string_view> declared(const Declarations& all, const std::string& name) {
@@ -326,11 +326,12 @@ Style styleOf(GraphicDocument& doc, const Declarations& all, PaintServers& serve
             dashes && !dashes->empty() && *dashes != "none") {
           std::vector<double> dash = nums(*dashes);
           for (double& d : dash) d = q(d);
-          if (dash.empty() || std::ranges::any_of(dash, [](double d) { return d < 0; })) {
+          if (dash.empty() ||
+              std::any_of(dash.begin(), dash.end(), [](double d) { return d < 0; })) {
             throw Unconvertible("a stroke-dasharray this converter cannot read: " +
                                 std::string(*dashes));
           }
-          if (std::ranges::any_of(dash, [](double d) { return d > 0; })) {
+          if (std::any_of(dash.begin(), dash.end(), [](double d) { return d > 0; })) {
             stroke.dash = std::move(dash);
           }
         }

@@ -54,7 +54,8 @@ PathCommand command(std::string_view op, std::initializer_list<double> numbers) 
 }  // namespace
 
 bool PathCommand::operator==(const PathCommand& other) const {
-  return op == other.op && std::ranges::equal(args(), other.args());
+  const auto a = args(), b = other.args();
+  return op == other.op && std::equal(a.begin(), a.end(), b.begin(), b.end());
 }
 
 std::vector<PathCommand> parsePath(std::string_view d) {
