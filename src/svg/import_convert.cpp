@@ -10,6 +10,7 @@
 
 #include "model/numbers.h"
 #include "model/scene.h"
+#include "model/styles.h"
 #include "svg/import_css.h"
 #include "svg/import_geometry.h"
 #include "svg/import_paint.h"
@@ -223,8 +224,11 @@ class Converter {
       const double opacity = num(valueOf(all, "opacity"), 1);
       if (opacity != 1) p->opacity = q(std::clamp(opacity, 0.0, 1.0));
     }
-    const bool painted = style.fill || style.stroke;
-    nestrel::place(doc_, *p, painted ? std::optional<Style>(style) : std::nullopt);
+    // What place() does, without its two copies of every primitive: a large file is tens of
+    // thousands of them.
+    p->id = "a" + std::to_string(doc_.nextId++);
+    if (style.fill || style.stroke) styleRef(*p) = intern(doc_, style);
+    doc_.scene.push_back(std::move(*p));
   }
 
   GraphicDocument& doc() { return doc_; }
@@ -257,6 +261,11 @@ GraphicDocument convert(const XmlNode& root, const ConvertOptions& options) {
 
   Converter converter(std::move(doc), root);
   // The root's transform, position and size move nothing: its viewBox is the space.
+  // A primitive is a large record; moving every one of them each time the scene grows would
+  // cost a large file more than converting it. No file has more primitives than elements.
+  std::size_t elements = 0;
+  eachElement(root, [&](const XmlNode&) { ++elements; });
+  converter.doc().scene.reserve(elements);
   const Declarations own = converter.gather(root);
   Converter::refuseProperties(own);
   if (!Converter::hidden(own)) {

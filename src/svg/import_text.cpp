@@ -133,16 +133,17 @@ bool isWhiteSpace(char32_t c) {
 }
 
 std::string_view trim(std::string_view text) {
-  std::size_t first = text.size();
-  std::size_t last = 0;
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t start = at;
-    if (!isWhiteSpace(nextCodePoint(text, at))) {
-      if (first == text.size()) first = start;
-      last = at;
-    }
+  // Only the ends are decoded: trimming is asked of every attribute, path data included.
+  std::size_t first = skipWhiteSpace(text, 0);
+  std::size_t last = text.size();
+  while (last > first) {
+    std::size_t start = last - 1;
+    while (start > first && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+    std::size_t at = start;
+    if (!isWhiteSpace(nextCodePoint(text, at)) || at != last) break;
+    last = start;
   }
-  return first == text.size() ? std::string_view{} : text.substr(first, last - first);
+  return text.substr(first, last - first);
 }
 
 std::size_t skipWhiteSpace(std::string_view s, std::size_t at) {

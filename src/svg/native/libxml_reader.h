@@ -10,8 +10,9 @@ namespace nestrel {
 // Parses the text as UTF-8 XML (an encoding declaration is not obeyed: the pages hand the
 // browser's parser text that is already decoded) and returns the root element. Never touches
 // the network or the file system: external entities and parameter entities are refused rather
-// than loaded, internal entities are substituted within libxml2's amplification limits, and its
-// size and depth limits stay on. Throws XmlError with the parser's message and line.
+// than loaded, internal entities are expanded here within a budget of a mebibyte in all (libxml2
+// refuses amplification beyond its own bound first), and libxml2's size and depth limits stay
+// on. Throws XmlError with the parser's message and line, or with what was refused.
 XmlNode parseXml(std::string_view text);
 
 }  // namespace nestrel
