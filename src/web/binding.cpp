@@ -113,7 +113,9 @@ void create(val adapter, bool coarse, bool isMac, bool shell) {
                                     Platform{coarse, isMac, shell});
 }
 
-void startEditor() { guarded([](Editor& e) { start(e); }); }
+void startEditor() {
+  guarded([](Editor& e) { start(e); });
+}
 
 void resizeCanvas(double left, double top, double width, double height) {
   guarded([&](Editor& e) { resize(e, CanvasBox{left, top, width, height}); });
@@ -127,9 +129,8 @@ PointerPhase phaseOf(const std::string& name) {
   return PointerPhase::Move;
 }
 
-void pointerEvent(int id, std::string phase, double x, double y, int buttons, bool shift,
-                  bool ctrl, bool alt, bool meta, std::string kind, std::string dataId,
-                  std::string handle) {
+void pointerEvent(int id, std::string phase, double x, double y, int buttons, bool shift, bool ctrl,
+                  bool alt, bool meta, std::string kind, std::string dataId, std::string handle) {
   guarded([&](Editor& e) {
     pointer(e, PointerEvent{id, phaseOf(phase), x, y, buttons, modifiers(shift, ctrl, alt, meta),
                             std::move(kind), std::move(dataId), std::move(handle)});
@@ -138,7 +139,9 @@ void pointerEvent(int id, std::string phase, double x, double y, int buttons, bo
 
 void wheelEvent(double x, double y, double dx, double dy, bool shift, bool ctrl, bool alt,
                 bool meta) {
-  guarded([&](Editor& e) { wheel(e, WheelEvent{x, y, dx, dy, modifiers(shift, ctrl, alt, meta)}); });
+  guarded([&](Editor& e) {
+    wheel(e, WheelEvent{x, y, dx, dy, modifiers(shift, ctrl, alt, meta)});
+  });
 }
 
 bool keyEvent(std::string name, bool shift, bool ctrl, bool alt, bool meta, bool fromTitle) {
@@ -149,13 +152,17 @@ bool keyEvent(std::string name, bool shift, bool ctrl, bool alt, bool meta, bool
   return taken;
 }
 
-void titleEvent(std::string value) { guarded([&](Editor& e) { titleChanged(e, value); }); }
+void titleEvent(std::string value) {
+  guarded([&](Editor& e) { titleChanged(e, value); });
+}
 
 void fireTimer(int id) {
   guarded([&](Editor&) { ports->fire(id); });
 }
 
-void repaint() { guarded([](Editor& e) { paint(e); }); }
+void repaint() {
+  guarded([](Editor& e) { paint(e); });
+}
 
 bool runAction(std::string id) {
   bool known = false;
@@ -220,9 +227,8 @@ val setDocument(std::string json) {
     const SourceTokens& tokens = editor->screen.sources;
     editor->state.doc = documentFromJson(parseJson(json), [&](const Json& v) {
       const Json* token = v.get("$source");
-      const ImageSource* known = token && token->number()
-                                     ? tokens.source(static_cast<int>(*token->number()))
-                                     : nullptr;
+      const ImageSource* known =
+          token && token->number() ? tokens.source(static_cast<int>(*token->number())) : nullptr;
       if (!known) {
         throw DocumentJsonError(
             "the document handed in is not usable: an image names a picture the page does not "

@@ -21,4 +21,6 @@ std::string probe() {
 
 }  // namespace
 
-EMSCRIPTEN_BINDINGS(probe) { emscripten::function("probe", &probe); }
+EMSCRIPTEN_BINDINGS(probe) {
+  emscripten::function("probe", &probe);
+}
