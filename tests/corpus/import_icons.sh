@@ -15,6 +15,44 @@ theme=${2:-/usr/share/icons/Adwaita}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# First the command's own contract, on small files of known outcome.
+contract_failures=0
+check() {  # check NAME WANT_STATUS WANT_STDERR_PREFIX -- command...
+  local name=$1 want_status=$2 want_err=$3 status=0
+  shift 4
+  "$@" >"$work/out" 2>"$work/err" || status=$?
+  if [ "$status" != "$want_status" ] || [[ $(cat "$work/err") != "$want_err"* ]]; then
+    printf 'FAIL %s: status %s (want %s), stderr %q\n' "$name" "$status" "$want_status" \
+      "$(cat "$work/err")" >&2
+    contract_failures=$((contract_failures + 1))
+  fi
+}
+svg_head="<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 10'>"
+echo "$svg_head<rect width='4' height='4'/></svg>" >"$work/plan.SVG"
+echo "$svg_head<use href='#a'/></svg>" >"$work/use.svg"
+echo "$svg_head<rect></svg>" >"$work/broken.svg"
+echo "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 1e400 10'/>" >"$work/huge.svg"
+check "the title is the name without its extension" 0 "" -- "$cli" import "$work/plan.SVG"
+grep -q '^  title "plan"$' "$work/out" || { echo "FAIL title of plan.SVG" >&2; contract_failures=$((contract_failures + 1)); }
+check "--title" 0 "" -- "$cli" import "$work/plan.SVG" --title "A plan"
+grep -q '^  title "A plan"$' "$work/out" || { echo "FAIL --title" >&2; contract_failures=$((contract_failures + 1)); }
+echo "kept" >"$work/out.tolv"
+check "a refusal" 2 \
+  "not convertible: because it carries a <use>, which is a reference this converter will not silently expand" \
+  -- "$cli" import "$work/use.svg" -o "$work/out.tolv"
+[ "$(cat "$work/out.tolv")" = kept ] || { echo "FAIL a refusal touched OUT" >&2; contract_failures=$((contract_failures + 1)); }
+check "not well-formed" 2 "not convertible: because it carries a file that is not well-formed XML" \
+  -- "$cli" import "$work/broken.svg"
+check "a failure that is not a refusal" 1 "could not convert: not a finite number" \
+  -- "$cli" import "$work/huge.svg"
+check "a missing file" 1 "could not open that: " -- "$cli" import "$work/missing.svg"
+check "-o OUT" 0 "" -- "$cli" import "$work/plan.SVG" -o "$work/out.tolv"
+[ -s "$work/out" ] && { echo "FAIL -o printed the document too" >&2; contract_failures=$((contract_failures + 1)); }
+grep -q '^  title "plan"$' "$work/out.tolv" || { echo "FAIL -o did not write OUT" >&2; contract_failures=$((contract_failures + 1)); }
+if [ "$contract_failures" -gt 0 ]; then
+  exit 1
+fi
+
 # The converter's reasons, as extended regular expressions over the whole message.
 cat >"$work/reasons" <<'REASONS'
 a file that is not well-formed XML
