@@ -47,7 +47,8 @@ std::string text(const xmlChar* s) {
   return std::string(view(s));
 }
 
-// Only internal general entities are declared; libxml2 bounds what they expand to.
+// Only internal general entities are declared. libxml2 refuses their amplification beyond its
+// own bound, and the copy below expands them within a budget of its own.
 void entityDecl(void* context, const xmlChar* name, int type, const xmlChar* publicId,
                 const xmlChar* systemId, xmlChar* content) {
   if (type != XML_INTERNAL_GENERAL_ENTITY) {
