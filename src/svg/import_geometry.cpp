@@ -265,7 +265,7 @@ std::optional<Box> untransformedBounds(const XmlNode& el) {
   if (el.name == "path") {
     const auto d = attr(el, "d");
     if (!d) return std::nullopt;
-    Point at{0, 0};
+    Point at{0, 0}, subpath{0, 0};
     for (const PathCommand& c : toAbsolute(parsePath(*d))) {
       const auto& n = c.numbers;
       if (c.op == "cubic") {
@@ -293,8 +293,11 @@ std::optional<Box> untransformedBounds(const XmlNode& el) {
       }
       // Every command's end point counts; an arc counts by its end points alone, which is
       // enough here because an arc under a rotation is refused before its box is wanted.
-      if (c.op != "close") {
+      if (c.op == "close") {
+        at = subpath;
+      } else {
         at = {n[c.count - 2], n[c.count - 1]};
+        if (c.op == "move") subpath = at;
         extend(box, empty, at);
       }
     }
