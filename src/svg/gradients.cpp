@@ -1,4 +1,4 @@
-// Gradients. Two renderers must agree on a gradient's specification, never on the colours it
+// Gradients. Two renderers must agree on how a gradient is declared, never on the colours it
 // produces, so a gradient is drawn as one and never approximated by a colour from its ramp.
 #include "svg/gradients.h"
 
