@@ -16,8 +16,18 @@ Lexer::Lexer(std::string_view src) : src_(src) {
   if (src_.substr(0, 3) == "\xEF\xBB\xBF") src_.remove_prefix(3);
 }
 
-Token Lexer::make(TokenType type, std::string text, TokenPayload payload) const {
-  return Token{type, std::move(text), std::move(payload), startLine_, startCol_};
+void Lexer::make(TokenType type, std::string_view text) {
+  out_->type = type;
+  out_->text.clear();
+  out_->text.append(text);
+  if (out_->payload.index() != 0) out_->payload.emplace<std::monostate>();
+  out_->line = startLine_;
+  out_->col = startCol_;
+}
+
+void Lexer::makeOwned(TokenType type, std::string&& text) {
+  make(type, {});
+  out_->text = std::move(text);
 }
 
 void Lexer::fail(std::string reason) const {
@@ -76,6 +86,13 @@ void Lexer::advance(std::size_t end, std::size_t codePoints) {
 }
 
 Token Lexer::nextToken() {
+  Token token;
+  nextToken(token);
+  return token;
+}
+
+void Lexer::nextToken(Token& into) {
+  out_ = &into;
   while (pos_ < src_.size() && (src_[pos_] == ' ' || src_[pos_] == '\t' || src_[pos_] == '\r')) {
     ++pos_;
     ++col_;
@@ -89,7 +106,7 @@ Token Lexer::nextToken() {
   char next = pos_ + 1 < src_.size() ? src_[pos_ + 1] : '\0';
   auto single = [&](TokenType type) {
     advance(pos_ + 1, 1);
-    return make(type, std::string(1, r));
+    return make(type, std::string_view(&r, 1));
   };
   switch (r) {
     case '\n':
@@ -138,9 +155,7 @@ Token Lexer::nextToken() {
     default:
       break;
   }
-  if (isDigit(static_cast<unsigned char>(r))) {
-    if (std::optional<Token> stamp = readDateOrTime()) return std::move(*stamp);
-  }
+  if (isDigit(static_cast<unsigned char>(r)) && readDateOrTime()) return;
   if (isDigit(static_cast<unsigned char>(r)) ||
       (r == '-' && isDigit(static_cast<unsigned char>(next)))) {
     return readNumber();
@@ -155,7 +170,7 @@ void Lexer::failUnexpected() {
   fail("unexpected character \"" + std::string(src_.substr(pos_, d.length)) + "\"");
 }
 
-Token Lexer::readReference() {
+void Lexer::readReference() {
   std::size_t p = pos_ + 2;
   std::size_t cols = 2;
   while (p < src_.size() && (src_[p] == ' ' || src_[p] == '\t')) {
@@ -166,39 +181,38 @@ Token Lexer::readReference() {
   std::size_t run;
   std::size_t end = wordEnd(p + 1, run);
   if (run == 0) fail("empty reference target");
-  std::string target(src_.substr(p + 1, end - p - 1));
   advance(end, cols + 1 + run);
-  return make(TokenType::Reference, std::move(target));
+  return make(TokenType::Reference, src_.substr(p + 1, end - p - 1));
 }
 
-Token Lexer::readSigilName(TokenType type, const char* emptyMessage) {
+void Lexer::readSigilName(TokenType type, const char* emptyMessage) {
   std::size_t run;
   std::size_t end = wordEnd(pos_ + 1, run);
   if (run == 0) fail(emptyMessage);
-  std::string name(src_.substr(pos_ + 1, end - pos_ - 1));
+  std::string_view name = src_.substr(pos_ + 1, end - pos_ - 1);
   advance(end, 1 + run);
-  return make(type, std::move(name));
+  return make(type, name);
 }
 
-Token Lexer::readSymbol() {
+void Lexer::readSymbol() {
   if (pos_ + 1 < src_.size() && src_[pos_ + 1] == '"') {
-    return make(TokenType::Symbol, readQuoted(pos_ + 1, true));
+    return makeOwned(TokenType::Symbol, readQuoted(pos_ + 1, true));
   }
   std::size_t run;
   std::size_t end = wordEnd(pos_ + 1, run);
   if (run == 0) fail("empty symbol name");
-  std::string name(src_.substr(pos_ + 1, end - pos_ - 1));
-  for (const char* literal : {"true", "false", "null", "nan", "inf", "-inf"}) {
+  std::string_view name = src_.substr(pos_ + 1, end - pos_ - 1);
+  for (std::string_view literal : {"true", "false", "null", "nan", "inf", "-inf"}) {
     if (name == literal) {
-      fail("\":" + name + "\" is a symbol named \"" + name + "\", not the literal \u2014 write " +
-           name);
+      std::string n(name);
+      fail("\":" + n + "\" is a symbol named \"" + n + "\", not the literal \u2014 write " + n);
     }
   }
   advance(end, 1 + run);
-  return make(TokenType::Symbol, std::move(name));
+  return make(TokenType::Symbol, name);
 }
 
-Token Lexer::readHash() {
+void Lexer::readHash() {
   std::size_t run;
   std::size_t end = payloadEnd(pos_ + 1, run);
   std::string_view full = src_.substr(pos_ + 1, end - pos_ - 1);
@@ -210,10 +224,10 @@ Token Lexer::readHash() {
   if (!digest) fail("invalid hex in hash \"#" + std::string(full) + "\"");
   HashParts parts{std::string(full.substr(0, colon)), std::move(*digest)};
   advance(end, 1 + run);
-  return make(TokenType::Hash, std::string(full), std::move(parts));
+  return make(TokenType::Hash, full, std::move(parts));
 }
 
-Token Lexer::readBytes() {
+void Lexer::readBytes() {
   std::size_t run;
   std::size_t end = payloadEnd(pos_ + 1, run);
   std::string_view full = src_.substr(pos_ + 1, end - pos_ - 1);
@@ -228,37 +242,37 @@ Token Lexer::readBytes() {
     fail("unknown bytes sigil \"~" + std::string(full) + "\", expected ~hex: or ~b64:");
   }
   advance(end, 1 + run);
-  return make(TokenType::Bytes, std::string(full), std::move(*data));
+  return make(TokenType::Bytes, full, std::move(*data));
 }
 
-Token Lexer::readArray() {
+void Lexer::readArray() {
   std::size_t run;
   std::size_t end = payloadEnd(pos_ + 1, run);
-  std::string text(src_.substr(pos_ + 1, end - pos_ - 1));
+  std::string_view text = src_.substr(pos_ + 1, end - pos_ - 1);
   advance(end, 1 + run);
-  return make(TokenType::Array, std::move(text));
+  return make(TokenType::Array, text);
 }
 
-Token Lexer::readWord() {
+void Lexer::readWord() {
   std::size_t run;
   std::size_t end = wordEnd(pos_, run);
-  std::string word(src_.substr(pos_, end - pos_));
+  std::string_view word = src_.substr(pos_, end - pos_);
   advance(end, run);
-  if (word == "true" || word == "false") {
-    bool value = word == "true";
-    return make(TokenType::Bool, std::move(word), value);
+  // Only a few short words are literals; most words are keys and never get this far.
+  if (word.size() <= 5) {
+    if (word == "true" || word == "false") return make(TokenType::Bool, word, word == "true");
+    if (word == "null") return make(TokenType::Null, word);
+    if (word == "nan") {
+      return make(TokenType::Nan, word, std::numeric_limits<double>::quiet_NaN());
+    }
+    if (word == "inf") {
+      return make(TokenType::Inf, word, std::numeric_limits<double>::infinity());
+    }
+    if (word == "-inf") {
+      return make(TokenType::NegInf, word, -std::numeric_limits<double>::infinity());
+    }
   }
-  if (word == "null") return make(TokenType::Null, std::move(word));
-  if (word == "nan") {
-    return make(TokenType::Nan, std::move(word), std::numeric_limits<double>::quiet_NaN());
-  }
-  if (word == "inf") {
-    return make(TokenType::Inf, std::move(word), std::numeric_limits<double>::infinity());
-  }
-  if (word == "-inf") {
-    return make(TokenType::NegInf, std::move(word), -std::numeric_limits<double>::infinity());
-  }
-  return make(TokenType::Word, std::move(word));
+  return make(TokenType::Word, word);
 }
 
 }  // namespace tolvex

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "tolvex/token.h"
 
@@ -23,9 +25,19 @@ class Lexer {
   // NotationError for a lexical error, at the first character of the token being read (an
   // ill-formed UTF-8 byte is reported where it stands).
   Token nextToken();
+  // The same, written over into, whose storage it reuses.
+  void nextToken(Token& into);
 
  private:
-  Token make(TokenType type, std::string text, TokenPayload payload = {}) const;
+  // The token read: its type, text and position, with no payload.
+  void make(TokenType type, std::string_view text);
+  // The same with a payload, built in place.
+  template <class Payload>
+  void make(TokenType type, std::string_view text, Payload&& payload) {
+    make(type, text);
+    out_->payload.emplace<std::decay_t<Payload>>(std::forward<Payload>(payload));
+  }
+  void makeOwned(TokenType type, std::string&& text);
   [[noreturn]] void fail(std::string reason) const;
   [[noreturn]] void failUtf8(std::size_t line, std::size_t col, std::size_t at) const;
 
@@ -36,21 +48,22 @@ class Lexer {
   // Moves the cursor to end, on the same line, codePoints columns further.
   void advance(std::size_t end, std::size_t codePoints);
 
-  Token readLineToken(TokenType type, std::size_t markerLength);
-  Token readString();
+  void readLineToken(TokenType type, std::size_t markerLength);
+  void readString();
   std::string readQuoted(std::size_t quotePos, bool symbol);
-  Token readReference();
-  Token readSigilName(TokenType type, const char* emptyMessage);
-  Token readSymbol();
-  Token readHash();
-  Token readBytes();
-  Token readArray();
-  std::optional<Token> readDateOrTime();
-  Token readNumber();
-  Token readWord();
+  void readReference();
+  void readSigilName(TokenType type, const char* emptyMessage);
+  void readSymbol();
+  void readHash();
+  void readBytes();
+  void readArray();
+  bool readDateOrTime();
+  void readNumber();
+  void readWord();
   [[noreturn]] void failUnexpected();
 
   std::string_view src_;
+  Token* out_ = nullptr;  // the token being read
   std::size_t pos_ = 0;
   std::size_t line_ = 1;
   std::size_t col_ = 1;

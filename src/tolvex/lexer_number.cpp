@@ -25,9 +25,13 @@ BigInt signedInteger(bool negative, std::string_view digits) {
 
 }  // namespace
 
-std::optional<Token> Lexer::readDateOrTime() {
+bool Lexer::readDateOrTime() {
   // Both patterns are ASCII, so a window of n code points that the match can fill is n bytes.
   std::size_t remaining = src_.size() - pos_;
+  // Every date has a hyphen after four digits and every time a colon after two; most numbers
+  // have neither, and need not try the patterns.
+  auto at = [&](std::size_t i) { return i < remaining ? src_[pos_ + i] : '\0'; };
+  if (at(4) != '-' && at(2) != ':') return false;
   std::size_t window = kDateWindow;
   std::size_t length = matchDate(src_.substr(pos_, std::min(window, remaining)));
   while (length == window && window < remaining) {
@@ -38,15 +42,16 @@ std::optional<Token> Lexer::readDateOrTime() {
     length = matchTime(src_.substr(pos_, std::min(kTimeWindow, remaining)));
     std::size_t after = pos_ + length;
     if (length == 0 || isWordAt(after) || (after < src_.size() && src_[after] == ':')) {
-      return std::nullopt;
+      return false;
     }
   }
-  std::string text(src_.substr(pos_, length));
+  std::string_view text = src_.substr(pos_, length);
   advance(pos_ + length, length);
-  return make(TokenType::Timestamp, std::move(text));
+  make(TokenType::Timestamp, text);
+  return true;
 }
 
-Token Lexer::readNumber() {
+void Lexer::readNumber() {
   std::size_t p = pos_;
   auto digitRun = [&] {
     std::size_t from = p;
@@ -91,26 +96,46 @@ Token Lexer::readNumber() {
   if (whole.size() + fraction.size() + expDigits.size() > MAX_NUMBER_DIGITS) {
     fail("number has more than " + std::to_string(MAX_NUMBER_DIGITS) + " digits");
   }
-  std::string text(src_.substr(pos_, p - pos_));
+  std::string_view text = src_.substr(pos_, p - pos_);
   advance(p, p - pos_);
 
-  if (!decimal && !isFloat)
-    return make(TokenType::Int, std::move(text), signedInteger(negative, whole));
-
-  std::string digits;
-  digits.reserve(whole.size() + fraction.size());
-  digits.append(whole).append(fraction);
+  // Up to 18 digits always fit 64 bits; longer runs (or long runs of leading zeros) take the
+  // unbounded path.
+  constexpr std::size_t kSmallDigits = 18;
+  auto small = [](std::string_view digits) {
+    std::int64_t v = 0;
+    for (char c : digits) v = v * 10 + (c - '0');
+    return v;
+  };
+  if (!decimal && !isFloat) {
+    if (whole.size() <= kSmallDigits)
+      return make(TokenType::Int, text, negative ? -small(whole) : small(whole));
+    return make(TokenType::Int, text, signedInteger(negative, whole));
+  }
+  auto fractionCount = static_cast<std::int64_t>(fraction.size());
   if (isFloat) {
     std::int64_t exponent = 0;
     for (char c : expDigits)
       exponent = std::min<std::int64_t>(exponent * 10 + (c - '0'), 1LL << 40);
     if (expNegative) exponent = -exponent;
-    exponent -= static_cast<std::int64_t>(fraction.size());
-    return make(TokenType::Float, std::move(text), nearestDouble(negative, digits, exponent));
+    std::string digits;
+    digits.reserve(whole.size() + fraction.size());
+    digits.append(whole).append(fraction);
+    return make(TokenType::Float, text, nearestDouble(negative, digits, exponent - fractionCount));
   }
+  if (whole.size() + fraction.size() <= kSmallDigits && expDigits.size() <= kSmallDigits - 3) {
+    std::int64_t mantissa = small(whole);
+    for (char c : fraction) mantissa = mantissa * 10 + (c - '0');
+    std::int64_t exponent = expNegative ? -small(expDigits) : small(expDigits);
+    return make(TokenType::Decimal, text,
+                SmallDecimal{negative ? -mantissa : mantissa, exponent - fractionCount});
+  }
+  std::string digits;
+  digits.reserve(whole.size() + fraction.size());
+  digits.append(whole).append(fraction);
   DecimalParts parts{signedInteger(negative, digits), signedInteger(expNegative, expDigits)};
   parts.exponent -= fraction.size();
-  return make(TokenType::Decimal, std::move(text), std::move(parts));
+  return make(TokenType::Decimal, text, std::move(parts));
 }
 
 }  // namespace tolvex

@@ -50,7 +50,7 @@ std::string_view trimmed(std::string_view s) {
 
 }  // namespace
 
-Token Lexer::readLineToken(TokenType type, std::size_t markerLength) {
+void Lexer::readLineToken(TokenType type, std::size_t markerLength) {
   std::size_t p = pos_ + markerLength;
   std::size_t col = col_ + markerLength;
   for (;;) {
@@ -63,14 +63,14 @@ Token Lexer::readLineToken(TokenType type, std::size_t markerLength) {
     p += d.length;
     ++col;
   }
-  std::string text(trimmed(src_.substr(pos_ + markerLength, p - pos_ - markerLength)));
+  std::string_view text = trimmed(src_.substr(pos_ + markerLength, p - pos_ - markerLength));
   pos_ = p;
   col_ = col;
-  return make(type, std::move(text));
+  return make(type, text);
 }
 
-Token Lexer::readString() {
-  return make(TokenType::String, readQuoted(pos_, false));
+void Lexer::readString() {
+  return makeOwned(TokenType::String, readQuoted(pos_, false));
 }
 
 std::string Lexer::readQuoted(std::size_t quotePos, bool symbol) {

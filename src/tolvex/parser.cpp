@@ -19,26 +19,24 @@ bool addsDepth(const Frame& frame) {
   return !std::holds_alternative<AnnotatedFrame>(frame);
 }
 
-Resumed resumeTop(std::vector<Frame>& frames, TokenCursor& c, std::optional<TolvexValue> value) {
-  return std::visit([&](auto& frame) { return frame.resume(c, std::move(value)); }, frames.back());
+Resumed resumeTop(std::vector<Frame>& frames, TokenCursor& c, TolvexValue* value) {
+  return std::visit([&](auto& frame) { return frame.resume(c, value); }, frames.back());
 }
 
-// The value that starts at the cursor, when it is complete by itself; otherwise pushes the
-// frames of the containers it opens and returns nothing.
-std::optional<TolvexValue> startValue(TokenCursor& c, std::vector<Frame>& frames,
-                                      std::size_t depth) {
-  if (depth > MAX_DEPTH) {
-    throw NotationError(c.peek().line, c.peek().col,
-                        "nesting deeper than " + std::to_string(MAX_DEPTH),
-                        NotationError::Prefix::NoComma);
-  }
+// The single value that starts at the cursor, after any annotations.
+std::optional<TolvexValue> startSingle(TokenCursor& c, std::vector<Frame>& frames,
+                                       ScratchPool& scratch);
+
+// Annotations, then the value they annotate.
+std::optional<TolvexValue> startAnnotated(TokenCursor& c, std::vector<Frame>& frames,
+                                          ScratchPool& scratch) {
   std::vector<TolvexValue> annotations;
-  const Token* lastWord = nullptr;
+  std::optional<Token> lastWord;
   while (c.peek().type == TokenType::Word || c.peek().type == TokenType::Identifier) {
     Token& token = c.take();
     if (token.type == TokenType::Word) {
-      lastWord = &token;
       annotations.emplace_back(TolvexSymbol(token.text));
+      lastWord = std::move(token);
       continue;
     }
     TolvexIdentifier identifier(std::move(token.text));
@@ -55,8 +53,27 @@ std::optional<TolvexValue> startValue(TokenCursor& c, std::vector<Frame>& frames
     c.fail(*lastWord,
            "annotation \"" + name + "\" has no value \u2014 did you mean \":" + name + "\"?");
   }
-  if (!annotations.empty()) frames.emplace_back(AnnotatedFrame(std::move(annotations)));
+  frames.emplace_back(AnnotatedFrame(std::move(annotations)));
+  return startSingle(c, frames, scratch);
+}
 
+// The value that starts at the cursor, when it is complete by itself; otherwise pushes the
+// frames of the containers it opens and returns nothing.
+std::optional<TolvexValue> startValue(TokenCursor& c, std::vector<Frame>& frames, std::size_t depth,
+                                      ScratchPool& scratch) {
+  if (depth > MAX_DEPTH) {
+    throw NotationError(c.peek().line, c.peek().col,
+                        "nesting deeper than " + std::to_string(MAX_DEPTH),
+                        NotationError::Prefix::NoComma);
+  }
+  if (c.peek().type == TokenType::Word || c.peek().type == TokenType::Identifier) {
+    return startAnnotated(c, frames, scratch);
+  }
+  return startSingle(c, frames, scratch);
+}
+
+std::optional<TolvexValue> startSingle(TokenCursor& c, std::vector<Frame>& frames,
+                                       ScratchPool& scratch) {
   switch (c.peek().type) {
     case TokenType::Array:
       return readTypedArray(c);
@@ -70,7 +87,7 @@ std::optional<TolvexValue> startValue(TokenCursor& c, std::vector<Frame>& frames
       if (c.peek().type == TokenType::Pipe) {
         frames.emplace_back(TableFrame(c));
       } else {
-        frames.emplace_back(SeqFrame());
+        frames.emplace_back(SeqFrame(ScratchPool::take(scratch.items)));
       }
       return std::nullopt;
     default:
@@ -83,11 +100,14 @@ std::optional<TolvexValue> startValue(TokenCursor& c, std::vector<Frame>& frames
     case TokenType::Bool:
       return TolvexBool(token.boolVal());
     case TokenType::Int:
-      return TolvexInt(std::move(std::get<BigInt>(token.payload)));
-    case TokenType::Decimal: {
-      auto& parts = std::get<DecimalParts>(token.payload);
-      return TolvexDecimal(std::move(parts.exponent), std::move(parts.mantissa));
-    }
+      if (const auto* small = std::get_if<std::int64_t>(&token.payload)) return TolvexInt(*small);
+      return TolvexInt(std::get<BigInt>(token.payload));
+    case TokenType::Decimal:
+      if (const auto* small = std::get_if<SmallDecimal>(&token.payload)) {
+        return TolvexDecimal(small->exponent, small->mantissa);
+      }
+      return TolvexDecimal(std::get<DecimalParts>(token.payload).exponent,
+                           std::get<DecimalParts>(token.payload).mantissa);
     case TokenType::Float:
     case TokenType::Nan:
     case TokenType::Inf:
@@ -122,14 +142,21 @@ std::optional<TolvexValue> startValue(TokenCursor& c, std::vector<Frame>& frames
 
 TolvexDocument parse(std::string_view src) {
   Lexer lexer(src);
-  std::vector<Token> tokens;
-  do {
-    tokens.push_back(lexer.nextToken());
-  } while (tokens.back().type != TokenType::Eof);
-  return Parser(std::move(tokens)).parseDocument();
+  Parser parser(lexer);
+  try {
+    return parser.parseDocument();
+  } catch (const NotationError&) {
+    if (parser.lexerFailed()) throw;
+    // A lexical error further on outranks this syntax error.
+    while (lexer.nextToken().type != TokenType::Eof) {
+    }
+    throw;
+  }
 }
 
 Parser::Parser(std::vector<Token> tokens) : cursor_(std::move(tokens)) {}
+
+Parser::Parser(Lexer& lexer) : cursor_(lexer) {}
 
 TolvexDocument Parser::parseDocument() {
   std::optional<BigInt> version;
@@ -175,22 +202,26 @@ void Parser::readHeader(const Token& header, std::optional<BigInt>& version,
 
 TolvexMap Parser::parseRootPairs() {
   std::vector<Frame> frames;
+  ScratchPool scratch;
   frames.emplace_back(BlockFrame(false));
   std::size_t depth = 0;
-  Resumed done = resumeTop(frames, cursor_, std::nullopt);
+  Resumed done = resumeTop(frames, cursor_, nullptr);
   for (;;) {
     if (done) {
       if (frames.size() == 1) return std::get<BlockFrame>(frames.front()).takeRoot();
       if (addsDepth(frames.back())) --depth;
+      if (auto* seq = std::get_if<SeqFrame>(&frames.back())) {
+        scratch.items.push_back(seq->releaseScratch());
+      }
       frames.pop_back();
-      done = resumeTop(frames, cursor_, std::move(*done));
+      done = resumeTop(frames, cursor_, &*done);
       continue;
     }
     // The innermost container waits for a value.
     std::size_t before = frames.size();
-    std::optional<TolvexValue> value = startValue(cursor_, frames, depth);
+    std::optional<TolvexValue> value = startValue(cursor_, frames, depth, scratch);
     for (std::size_t i = before; i < frames.size(); ++i) depth += addsDepth(frames[i]);
-    done = resumeTop(frames, cursor_, std::move(value));
+    done = resumeTop(frames, cursor_, value ? &*value : nullptr);
   }
 }
 

@@ -12,8 +12,9 @@
 
 namespace tolvex {
 
-// Lexes the whole text first (so a lexical error anywhere wins over any syntax error), then
-// parses it. Throws NotationError; no partial document is ever returned.
+// Parses a text, reading tokens as it goes. A lexical error anywhere wins over a syntax error
+// anywhere, exactly as if the whole text were lexed first: after a syntax error the rest of the
+// text is still lexed. Throws NotationError; no partial document is ever returned.
 TolvexDocument parse(std::string_view src);
 
 class Parser {
@@ -21,11 +22,16 @@ class Parser {
   // The tokens of one text, ending in EOF (one is added if missing). Texts are moved out of the
   // tokens into the values, so a parser parses once.
   explicit Parser(std::vector<Token> tokens);
+  // Reads the lexer's tokens as it needs them; the lexer must outlive the parser.
+  explicit Parser(Lexer& lexer);
 
   // Nesting is followed with a stack of open containers on the heap, not with recursion: the
   // WebAssembly build runs on a browser's call stack, which a thousand levels of recursive
   // descent would exhaust.
   TolvexDocument parseDocument();
+
+  // Whether the last error came from the lexer (only possible when reading from one).
+  bool lexerFailed() const { return cursor_.lexerFailed(); }
 
  private:
   TolvexMap parseRootPairs();

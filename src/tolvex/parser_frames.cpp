@@ -23,14 +23,35 @@ std::optional<std::vector<Comments>> finishComments(std::vector<Comments> all, s
 
 }  // namespace
 
-Resumed BlockFrame::resume(TokenCursor& c, std::optional<TolvexValue> value) {
+BlockFrame::BlockFrame(bool braced) : braced_(braced) {
+  // Enough for a typical primitive, so most blocks allocate once and keep what they allocated.
+  constexpr std::size_t kTypicalPairs = 8;
+  pairs_.reserve(kTypicalPairs);
+}
+
+bool BlockFrame::isNewKey(const std::string& key) {
+  constexpr std::size_t kSearched = 16;
+  if (keySet_.empty()) {
+    if (pairs_.size() < kSearched) {
+      for (const TolvexPair& pair : pairs_) {
+        if (pair.key() == key) return false;
+      }
+      return true;
+    }
+    for (const TolvexPair& pair : pairs_) keySet_.insert(pair.key());
+  }
+  return keySet_.insert(key).second;
+}
+
+Resumed BlockFrame::resume(TokenCursor& c, TolvexValue* value) {
   if (value) {
     std::optional<std::string> post = c.trailingComment();
-    pairs_.emplace_back(key_->text, std::move(*value), std::move(keyComments_), std::move(post));
+    if (!isNewKey(key_)) c.fail(keyLine_, keyCol_, "duplicate key \"" + key_ + "\"");
+    pairs_.emplace_back(std::move(key_), std::move(*value), std::move(keyComments_),
+                        std::move(post));
     keyComments_.clear();
     pending_ = std::move(c.leftover);
     c.leftover.clear();
-    if (!keys_.insert(key_->text).second) c.fail(*key_, "duplicate key \"" + key_->text + "\"");
   }
   for (;;) {
     std::size_t separators = c.skipSeparators();
@@ -43,20 +64,25 @@ Resumed BlockFrame::resume(TokenCursor& c, std::optional<TolvexValue> value) {
       pending_.push_back(std::move(c.take().text));
       continue;
     }
-    key_ = &c.take();
-    if (key_->type != TokenType::Word && key_->type != TokenType::String) {
-      c.fail(*key_, "expected key (word or string), got " + std::string(typeName(key_->type)) +
-                        " \"" + key_->text + "\"");
+    Token& key = c.take();
+    if (key.type != TokenType::Word && key.type != TokenType::String) {
+      c.fail(key, "expected key (word or string), got " + std::string(typeName(key.type)) + " \"" +
+                      key.text + "\"");
     }
     // Only a key quoted across lines can leave its value on a later line.
-    if (c.peek().line > key_->line) {
-      c.fail(c.peek(), "expected value for key \"" + key_->text + "\" on key line " +
-                           std::to_string(key_->line));
+    if (c.peek().line > key.line) {
+      c.fail(c.peek(),
+             "expected value for key \"" + key.text + "\" on key line " + std::to_string(key.line));
     }
+    key_ = std::move(key.text);
+    keyLine_ = key.line;
+    keyCol_ = key.col;
     keyComments_ = std::move(pending_);
     pending_.clear();
     return std::nullopt;
   }
+  // A block much smaller than what it reserved gets an exactly sized copy.
+  if (pairs_.capacity() > 2 * pairs_.size()) pairs_ = exactCopy(pairs_);
   TolvexMap map(std::move(pairs_), true, std::move(pending_));
   if (!braced_) {
     root_ = std::move(map);
@@ -67,7 +93,7 @@ Resumed BlockFrame::resume(TokenCursor& c, std::optional<TolvexValue> value) {
   return map;
 }
 
-Resumed SeqFrame::resume(TokenCursor& c, std::optional<TolvexValue> value) {
+Resumed SeqFrame::resume(TokenCursor& c, TolvexValue* value) {
   if (value) {
     if (std::optional<std::string> post = c.trailingComment()) {
       itemComments_.push_back(std::move(*post));
@@ -98,11 +124,11 @@ Resumed SeqFrame::resume(TokenCursor& c, std::optional<TolvexValue> value) {
   // Comments after the last item belong to whatever follows the sequence.
   for (std::string& comment : pending_) c.leftover.push_back(std::move(comment));
   std::size_t count = items_.size();
-  return TolvexSeq(std::move(items_), std::nullopt, finishComments(std::move(comments_), count));
+  return TolvexSeq(exactCopy(items_), std::nullopt, finishComments(std::move(comments_), count));
 }
 
 TableFrame::TableFrame(TokenCursor& c) {
-  const Token& pipe = c.take();
+  const Token pipe = c.take();
   while (c.peek().type == TokenType::Word || c.peek().type == TokenType::String) {
     header_.push_back(c.take().text);
   }
@@ -127,7 +153,7 @@ bool TableFrame::skipGap(TokenCursor& c) {
   }
 }
 
-Resumed TableFrame::resume(TokenCursor& c, std::optional<TolvexValue> value) {
+Resumed TableFrame::resume(TokenCursor& c, TolvexValue* value) {
   if (value) {
     std::size_t column = cells_.size();
     if (repeated_[column]) {
@@ -171,12 +197,12 @@ Resumed TableFrame::resume(TokenCursor& c, std::optional<TolvexValue> value) {
                    finishComments(std::move(comments_), count));
 }
 
-Resumed ExtensionFrame::resume(TokenCursor&, std::optional<TolvexValue> value) {
+Resumed ExtensionFrame::resume(TokenCursor&, TolvexValue* value) {
   if (!value) return std::nullopt;
   return TolvexExtension(std::move(name_), std::move(*value));
 }
 
-Resumed AnnotatedFrame::resume(TokenCursor&, std::optional<TolvexValue> value) {
+Resumed AnnotatedFrame::resume(TokenCursor&, TolvexValue* value) {
   if (!value) return std::nullopt;
   return TolvexAnnotated(std::move(annotations_), std::move(*value));
 }

@@ -2,6 +2,7 @@
 // read, and answers either "read me another value" or the finished container.
 #pragma once
 
+#include <iterator>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -13,32 +14,61 @@
 
 namespace tolvex {
 
-// Nothing: the container waits for the value that starts at the cursor. A value: it is done.
+// A container is resumed with the value it asked for (moved from), or with none when it starts.
+// It answers nothing to wait for the value that starts at the cursor, or its own finished value.
 using Resumed = std::optional<TolvexValue>;
+
+// Vectors that sequences collect their items into, reused from one sequence to the next so
+// that many small sequences do not each grow a fresh vector; each finished sequence gets an
+// exactly sized copy.
+struct ScratchPool {
+  std::vector<std::vector<TolvexValue>> items;
+
+  template <class T>
+  static std::vector<T> take(std::vector<std::vector<T>>& pool) {
+    if (pool.empty()) return {};
+    std::vector<T> v = std::move(pool.back());
+    pool.pop_back();
+    return v;
+  }
+};
+
+template <class T>
+std::vector<T> exactCopy(std::vector<T>& scratch) {
+  std::vector<T> exact(std::make_move_iterator(scratch.begin()),
+                       std::make_move_iterator(scratch.end()));
+  scratch.clear();
+  return exact;
+}
 
 // The pairs of a block, or of the document when not braced.
 class BlockFrame {
  public:
-  explicit BlockFrame(bool braced) : braced_(braced) {}
-  Resumed resume(TokenCursor& c, std::optional<TolvexValue> value);
+  explicit BlockFrame(bool braced);
+  Resumed resume(TokenCursor& c, TolvexValue* value);
   // The document's pairs, once the unbraced frame is done.
   TolvexMap takeRoot() { return std::move(*root_); }
 
  private:
+  bool isNewKey(const std::string& key);
   bool braced_;
   std::vector<TolvexPair> pairs_;
-  // Keys point into the tokens, which stay put while the parser runs.
-  std::unordered_set<std::string_view> keys_;
+  // Filled only once a block grows large; small blocks are searched directly.
+  std::unordered_set<std::string> keySet_;
   Comments pending_;
-  // The pair whose value is being read.
-  const Token* key_ = nullptr;
+  // The key of the pair whose value is being read, and where it stands.
+  std::string key_;
+  std::size_t keyLine_ = 0;
+  std::size_t keyCol_ = 0;
   Comments keyComments_;
   std::optional<TolvexMap> root_;
 };
 
 class SeqFrame {
  public:
-  Resumed resume(TokenCursor& c, std::optional<TolvexValue> value);
+  explicit SeqFrame(std::vector<TolvexValue> scratch) : items_(std::move(scratch)) {}
+  Resumed resume(TokenCursor& c, TolvexValue* value);
+  std::vector<TolvexValue> releaseScratch() { return std::move(items_); }
 
  private:
   std::vector<TolvexValue> items_;
@@ -51,7 +81,7 @@ class TableFrame {
  public:
   // Reads the header, from the pipe on.
   explicit TableFrame(TokenCursor& c);
-  Resumed resume(TokenCursor& c, std::optional<TolvexValue> value);
+  Resumed resume(TokenCursor& c, TolvexValue* value);
 
  private:
   bool skipGap(TokenCursor& c);
@@ -67,7 +97,7 @@ class TableFrame {
 class ExtensionFrame {
  public:
   explicit ExtensionFrame(std::string name) : name_(std::move(name)) {}
-  Resumed resume(TokenCursor& c, std::optional<TolvexValue> value);
+  Resumed resume(TokenCursor& c, TolvexValue* value);
 
  private:
   std::string name_;
@@ -77,7 +107,7 @@ class AnnotatedFrame {
  public:
   explicit AnnotatedFrame(std::vector<TolvexValue> annotations)
       : annotations_(std::move(annotations)) {}
-  Resumed resume(TokenCursor& c, std::optional<TolvexValue> value);
+  Resumed resume(TokenCursor& c, TolvexValue* value);
 
  private:
   std::vector<TolvexValue> annotations_;

@@ -7,7 +7,7 @@
 namespace tolvex {
 
 TolvexValue readTypedArray(TokenCursor& c) {
-  const Token& array = c.take();
+  const Token array = c.take();
   ArrayLayout layout = parsePayload(array.text, array.line, array.col);
   if (c.peek().type != TokenType::LBracket) {
     c.fail(array, "^" + array.text + " must be followed by [ elements ]");

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -29,28 +30,37 @@ class TolvexBool {
   bool value_;
 };
 
+// Integers that fit 64 bits, nearly all of them, are held without the big-number machinery.
 class TolvexInt {
  public:
-  explicit TolvexInt(BigInt value) : value_(std::move(value)) {}
-  const BigInt& value() const { return value_; }
-  friend bool operator==(const TolvexInt&, const TolvexInt&) = default;
+  explicit TolvexInt(const BigInt& value);
+  explicit TolvexInt(std::int64_t value) : small_(value) {}
+  BigInt value() const { return big_ ? *big_ : BigInt(small_); }
+  friend bool operator==(const TolvexInt& a, const TolvexInt& b);
 
  private:
-  BigInt value_;
+  std::int64_t small_ = 0;
+  std::shared_ptr<const BigInt> big_;  // only past 64 bits; never changes, so copies share it
 };
 
 // Worth mantissa × 10^exponent, with the digits as written: 1.50 is (-2, 150), not (-1, 15).
 class TolvexDecimal {
  public:
-  TolvexDecimal(BigInt exponent, BigInt mantissa)
-      : exponent_(std::move(exponent)), mantissa_(std::move(mantissa)) {}
-  const BigInt& exponent() const { return exponent_; }
-  const BigInt& mantissa() const { return mantissa_; }
-  friend bool operator==(const TolvexDecimal&, const TolvexDecimal&) = default;
+  TolvexDecimal(const BigInt& exponent, const BigInt& mantissa);
+  TolvexDecimal(std::int64_t exponent, std::int64_t mantissa)
+      : smallExponent_(exponent), smallMantissa_(mantissa) {}
+  BigInt exponent() const { return big_ ? big_->exponent : BigInt(smallExponent_); }
+  BigInt mantissa() const { return big_ ? big_->mantissa : BigInt(smallMantissa_); }
+  friend bool operator==(const TolvexDecimal& a, const TolvexDecimal& b);
 
  private:
-  BigInt exponent_;
-  BigInt mantissa_;
+  struct Parts {
+    BigInt exponent;
+    BigInt mantissa;
+  };
+  std::int64_t smallExponent_ = 0;
+  std::int64_t smallMantissa_ = 0;
+  std::shared_ptr<const Parts> big_;  // only when either part needs more than 64 bits
 };
 
 class TolvexFloat {
@@ -118,14 +128,20 @@ class TolvexReference {
 class TolvexHash {
  public:
   TolvexHash(std::string algorithm, Bytes digest)
-      : algorithm_(std::move(algorithm)), digest_(std::move(digest)) {}
-  const std::string& algorithm() const { return algorithm_; }
-  const Bytes& digest() const { return digest_; }
-  friend bool operator==(const TolvexHash&, const TolvexHash&) = default;
+      : parts_(std::make_shared<const Parts>(Parts{std::move(algorithm), std::move(digest)})) {}
+  const std::string& algorithm() const { return parts_->algorithm; }
+  const Bytes& digest() const { return parts_->digest; }
+  friend bool operator==(const TolvexHash& a, const TolvexHash& b) {
+    return a.algorithm() == b.algorithm() && a.digest() == b.digest();
+  }
 
  private:
-  std::string algorithm_;
-  Bytes digest_;
+  struct Parts {
+    std::string algorithm;
+    Bytes digest;
+  };
+  // Kept apart so every other value stays small; never changes, so copies share it.
+  std::shared_ptr<const Parts> parts_;
 };
 
 // A date, date and time, or time of day, exactly as written; no calendar check is made.

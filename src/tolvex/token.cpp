@@ -65,6 +65,21 @@ std::string_view typeName(TokenType type) {
   return "?";
 }
 
+BigInt Token::intValue() const {
+  if (const auto* small = std::get_if<std::int64_t>(&payload)) return BigInt(*small);
+  return std::get<BigInt>(payload);
+}
+
+BigInt Token::decMant() const {
+  if (const auto* small = std::get_if<SmallDecimal>(&payload)) return BigInt(small->mantissa);
+  return std::get<DecimalParts>(payload).mantissa;
+}
+
+BigInt Token::decExp() const {
+  if (const auto* small = std::get_if<SmallDecimal>(&payload)) return BigInt(small->exponent);
+  return std::get<DecimalParts>(payload).exponent;
+}
+
 const Bytes& Token::bytesVal() const {
   if (const auto* hash = std::get_if<HashParts>(&payload)) return hash->digest;
   return std::get<Bytes>(payload);

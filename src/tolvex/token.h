@@ -53,15 +53,22 @@ struct DecimalParts {
   BigInt exponent;
 };
 
+// The same when both parts fit 64 bits, as nearly all do.
+struct SmallDecimal {
+  std::int64_t mantissa;
+  std::int64_t exponent;
+};
+
 struct HashParts {
   std::string algorithm;
   Bytes digest;
 };
 
-// INT: BigInt; DECIMAL: DecimalParts; FLOAT, NAN, INF, NEGINF: double; BOOL: bool;
-// HASH: HashParts; BYTES: Bytes; every other type: nothing.
-using TokenPayload =
-    std::variant<std::monostate, BigInt, DecimalParts, double, bool, HashParts, Bytes>;
+// INT: std::int64_t, or BigInt past 64 bits; DECIMAL: SmallDecimal, or DecimalParts past 64
+// bits; FLOAT, NAN, INF, NEGINF: double; BOOL: bool; HASH: HashParts; BYTES: Bytes; every
+// other type: nothing.
+using TokenPayload = std::variant<std::monostate, std::int64_t, BigInt, SmallDecimal, DecimalParts,
+                                  double, bool, HashParts, Bytes>;
 
 struct Token {
   TokenType type = TokenType::Eof;
@@ -72,9 +79,9 @@ struct Token {
 
   // Typed views of the payload; asking a token for a payload it does not carry throws
   // std::bad_variant_access.
-  const BigInt& intValue() const { return std::get<BigInt>(payload); }
-  const BigInt& decMant() const { return std::get<DecimalParts>(payload).mantissa; }
-  const BigInt& decExp() const { return std::get<DecimalParts>(payload).exponent; }
+  BigInt intValue() const;
+  BigInt decMant() const;
+  BigInt decExp() const;
   double floatVal() const { return std::get<double>(payload); }
   bool boolVal() const { return std::get<bool>(payload); }
   const std::string& algVal() const { return std::get<HashParts>(payload).algorithm; }

@@ -7,21 +7,40 @@
 
 namespace tolvex {
 
-TokenCursor::TokenCursor(std::vector<Token> tokens) : tokens_(std::move(tokens)) {
-  if (tokens_.empty() || tokens_.back().type != TokenType::Eof) {
+TokenCursor::TokenCursor(std::vector<Token> tokens) : list_(std::move(tokens)) {
+  if (list_.empty() || list_.back().type != TokenType::Eof) {
     Token eof;
-    if (!tokens_.empty()) {
-      eof.line = tokens_.back().line;
-      eof.col = tokens_.back().col;
+    if (!list_.empty()) {
+      eof.line = list_.back().line;
+      eof.col = list_.back().col;
     }
-    tokens_.push_back(std::move(eof));
+    list_.push_back(std::move(eof));
+  }
+  current_ = taken_ = &list_[0];
+}
+
+TokenCursor::TokenCursor(Lexer& lexer) : lexer_(&lexer) {
+  advance();
+}
+
+void TokenCursor::advance() {
+  if (!lexer_) {
+    current_ = &list_[++index_];
+    return;
+  }
+  current_ = current_ == &slots_[0] ? &slots_[1] : &slots_[0];
+  try {
+    lexer_->nextToken(*current_);
+  } catch (...) {
+    lexerFailed_ = true;
+    throw;
   }
 }
 
 Token& TokenCursor::take() {
-  Token& token = tokens_[cursor_];
-  if (cursor_ + 1 < tokens_.size()) ++cursor_;
-  return token;
+  taken_ = current_;
+  if (taken_->type != TokenType::Eof) advance();
+  return *taken_;
 }
 
 bool TokenCursor::atSeparator() const {
@@ -46,7 +65,11 @@ std::optional<std::string> TokenCursor::trailingComment() {
 }
 
 void TokenCursor::fail(const Token& at, std::string reason) const {
-  throw NotationError(at.line, at.col, std::move(reason));
+  fail(at.line, at.col, std::move(reason));
+}
+
+void TokenCursor::fail(std::size_t line, std::size_t col, std::string reason) const {
+  throw NotationError(line, col, std::move(reason));
 }
 
 }  // namespace tolvex

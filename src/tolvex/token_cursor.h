@@ -1,4 +1,5 @@
-// The parser's view of the token list: look-ahead, taking tokens, separators and errors.
+// The parser's view of the tokens: one token of look-ahead, read from a lexer as the parser
+// goes or from a list lexed beforehand.
 #pragma once
 
 #include <cstddef>
@@ -6,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tolvex/lexer.h"
 #include "tolvex/token.h"
 #include "tolvex/value.h"
 
@@ -13,15 +15,20 @@ namespace tolvex {
 
 class TokenCursor {
  public:
-  // Adds an EOF token when the list does not end in one.
+  // A complete list; an EOF token is added when it does not end in one.
   explicit TokenCursor(std::vector<Token> tokens);
+  // Tokens read from the lexer one at a time, so they never all sit in memory at once.
+  explicit TokenCursor(Lexer& lexer);
+  // The cursor points into itself.
+  TokenCursor(const TokenCursor&) = delete;
+  TokenCursor& operator=(const TokenCursor&) = delete;
 
-  // Past the end, the EOF token.
-  const Token& peek() const { return tokens_[cursor_]; }
-  // The current token, moving past it (EOF stays put). Callers may move its text out.
+  const Token& peek() const { return *current_; }
+  // The current token, moving past it (EOF stays put). The token stays valid, and its text may
+  // be moved out, until the next call.
   Token& take();
   // The last token taken.
-  const Token& previous() const { return tokens_[cursor_ == 0 ? 0 : cursor_ - 1]; }
+  const Token& previous() const { return *taken_; }
 
   bool atSeparator() const;
   // A separator, a closing brace or bracket, or the end: where a value cannot begin.
@@ -32,14 +39,26 @@ class TokenCursor {
   std::optional<std::string> trailingComment();
 
   [[noreturn]] void fail(const Token& at, std::string reason) const;
+  [[noreturn]] void fail(std::size_t line, std::size_t col, std::string reason) const;
+
+  // Whether the last error came from the lexer rather than from the grammar.
+  bool lexerFailed() const { return lexerFailed_; }
 
   // Comments a sequence, table or typed array could not attach to an item of its own; the
   // container around it takes them for its next item.
   Comments leftover;
 
  private:
-  std::vector<Token> tokens_;
-  std::size_t cursor_ = 0;
+  void advance();
+
+  Lexer* lexer_ = nullptr;
+  std::vector<Token> list_;
+  std::size_t index_ = 0;
+  // Read from a lexer, tokens alternate between two slots, so taking one moves nothing.
+  Token slots_[2];
+  Token* current_ = &slots_[0];
+  Token* taken_ = &slots_[0];
+  bool lexerFailed_ = false;
 };
 
 }  // namespace tolvex

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,12 +48,12 @@ class TolvexTypedArray {
   TolvexTypedArray(const ElementType& kind, std::optional<std::vector<BigInt>> dims,
                    std::optional<Bytes> mask, Bytes payload);
 
-  const ElementType& kind() const { return *kind_; }
-  const std::optional<std::vector<BigInt>>& dims() const { return dims_; }
-  const std::optional<Bytes>& mask() const { return mask_; }
+  const ElementType& kind() const { return *data_->kind; }
+  const std::optional<std::vector<BigInt>>& dims() const { return data_->dims; }
+  const std::optional<Bytes>& mask() const { return data_->mask; }
   // count × width bytes, each element big-endian, integers in two's complement.
-  const Bytes& payload() const { return payload_; }
-  std::size_t count() const { return payload_.size() / kind_->width; }
+  const Bytes& payload() const { return data_->payload; }
+  std::size_t count() const { return data_->payload.size() / data_->kind->width; }
 
   // Whether element i was written as null (false for an index past the end).
   bool isMissing(std::size_t i) const;
@@ -62,10 +63,14 @@ class TolvexTypedArray {
   friend bool operator==(const TolvexTypedArray& a, const TolvexTypedArray& b);
 
  private:
-  const ElementType* kind_;
-  std::optional<std::vector<BigInt>> dims_;
-  std::optional<Bytes> mask_;
-  Bytes payload_;
+  struct Data {
+    const ElementType* kind;
+    std::optional<std::vector<BigInt>> dims;
+    std::optional<Bytes> mask;
+    Bytes payload;
+  };
+  // Never changes once built, so copies share it.
+  std::shared_ptr<const Data> data_;
 };
 
 // The type and shape an ARRAY token names.

@@ -13,9 +13,15 @@ namespace tolvex {
 
 namespace detail {
 
-ValueBox::ValueBox(TolvexValue value) : value_(std::make_unique<TolvexValue>(std::move(value))) {}
+struct ValueBox::Node {
+  TolvexValue value;
+  std::string name;
+};
+
+ValueBox::ValueBox(TolvexValue value, std::string name)
+    : node_(std::make_unique<Node>(Node{std::move(value), std::move(name)})) {}
 ValueBox::ValueBox(const ValueBox& other)
-    : value_(other.value_ ? std::make_unique<TolvexValue>(*other.value_) : nullptr) {}
+    : node_(other.node_ ? std::make_unique<Node>(*other.node_) : nullptr) {}
 ValueBox::ValueBox(ValueBox&& other) noexcept = default;
 ValueBox& ValueBox::operator=(const ValueBox& other) {
   if (this != &other) *this = ValueBox(other);
@@ -24,29 +30,70 @@ ValueBox& ValueBox::operator=(const ValueBox& other) {
 ValueBox& ValueBox::operator=(ValueBox&& other) noexcept = default;
 ValueBox::~ValueBox() = default;
 
+const TolvexValue& ValueBox::get() const {
+  return node_->value;
+}
+
+const std::string& ValueBox::name() const {
+  return node_->name;
+}
+
 }  // namespace detail
+
+namespace {
+
+template <class T>
+const T& none() {
+  static const T empty{};
+  return empty;
+}
+
+}  // namespace
 
 TolvexSeq::TolvexSeq(std::vector<TolvexValue> items, std::optional<std::vector<std::string>> header,
                      std::optional<std::vector<Comments>> itemComments)
-    : items_(std::move(items)), header_(std::move(header)), itemComments_(std::move(itemComments)) {
-  if (itemComments_ && itemComments_->size() != items_.size()) {
+    : items_(std::move(items)) {
+  if (itemComments && itemComments->size() != items_.size()) {
     throw std::invalid_argument("TolvexSeq: itemComments must run parallel to items");
   }
+  if (header || itemComments)
+    notes_ = detail::Rare<Notes>({std::move(header), std::move(itemComments)});
+}
+
+const std::optional<std::vector<std::string>>& TolvexSeq::header() const {
+  return notes_.get() ? notes_.get()->header : none<std::optional<std::vector<std::string>>>();
+}
+
+const std::optional<std::vector<Comments>>& TolvexSeq::itemComments() const {
+  return notes_.get() ? notes_.get()->itemComments : none<std::optional<std::vector<Comments>>>();
 }
 
 bool operator==(const TolvexSeq& a, const TolvexSeq& b) {
-  return a.items_ == b.items_ && a.header_ == b.header_ && a.itemComments_ == b.itemComments_;
+  return a.items_ == b.items_ && a.header() == b.header() && a.itemComments() == b.itemComments();
 }
 
 TolvexMap::TolvexMap(std::vector<TolvexPair> pairs, bool authored, Comments tailComments)
-    : pairs_(std::move(pairs)), authored_(authored), tailComments_(std::move(tailComments)) {
-  std::vector<std::string_view> keys;
-  keys.reserve(pairs_.size());
-  for (const TolvexPair& pair : pairs_) keys.push_back(pair.key());
-  std::sort(keys.begin(), keys.end());
-  if (std::adjacent_find(keys.begin(), keys.end()) != keys.end()) {
-    throw std::invalid_argument("TolvexMap: duplicate key");
+    : pairs_(std::move(pairs)), authored_(authored) {
+  if (!tailComments.empty()) tailComments_ = detail::Rare<Comments>(std::move(tailComments));
+  bool repeated = false;
+  constexpr std::size_t kSearched = 16;  // below this, comparing every pair beats sorting
+  if (pairs_.size() <= kSearched) {
+    for (std::size_t i = 0; i < pairs_.size() && !repeated; ++i) {
+      for (std::size_t j = 0; j < i && !repeated; ++j)
+        repeated = pairs_[i].key() == pairs_[j].key();
+    }
+  } else {
+    std::vector<std::string_view> keys;
+    keys.reserve(pairs_.size());
+    for (const TolvexPair& pair : pairs_) keys.push_back(pair.key());
+    std::sort(keys.begin(), keys.end());
+    repeated = std::adjacent_find(keys.begin(), keys.end()) != keys.end();
   }
+  if (repeated) throw std::invalid_argument("TolvexMap: duplicate key");
+}
+
+const Comments& TolvexMap::tailComments() const {
+  return tailComments_.get() ? *tailComments_.get() : none<Comments>();
 }
 
 const TolvexValue* TolvexMap::find(std::string_view key) const {
@@ -57,14 +104,14 @@ const TolvexValue* TolvexMap::find(std::string_view key) const {
 }
 
 bool operator==(const TolvexMap& a, const TolvexMap& b) {
-  return a.pairs_ == b.pairs_ && a.authored_ == b.authored_ && a.tailComments_ == b.tailComments_;
+  return a.pairs_ == b.pairs_ && a.authored_ == b.authored_ && a.tailComments() == b.tailComments();
 }
 
 TolvexExtension::TolvexExtension(std::string name, TolvexValue value)
-    : name_(std::move(name)), value_(std::move(value)) {}
+    : value_(std::move(value), std::move(name)) {}
 
 bool operator==(const TolvexExtension& a, const TolvexExtension& b) {
-  return a.name_ == b.name_ && a.value() == b.value();
+  return a.name() == b.name() && a.value() == b.value();
 }
 
 TolvexAnnotated::TolvexAnnotated(std::vector<TolvexValue> annotations, TolvexValue value)
@@ -76,10 +123,24 @@ bool operator==(const TolvexAnnotated& a, const TolvexAnnotated& b) {
 
 TolvexPair::TolvexPair(std::string key, TolvexValue value, Comments preComments,
                        std::optional<std::string> postComment)
-    : key_(std::move(key)),
-      value_(std::move(value)),
-      preComments_(std::move(preComments)),
-      postComment_(std::move(postComment)) {}
+    : key_(std::move(key)), value_(std::move(value)) {
+  if (!preComments.empty() || postComment) {
+    notes_ = detail::Rare<Notes>({std::move(preComments), std::move(postComment)});
+  }
+}
+
+const Comments& TolvexPair::preComments() const {
+  return notes_.get() ? notes_.get()->pre : none<Comments>();
+}
+
+const std::optional<std::string>& TolvexPair::postComment() const {
+  return notes_.get() ? notes_.get()->post : none<std::optional<std::string>>();
+}
+
+bool operator==(const TolvexPair& a, const TolvexPair& b) {
+  return a.key_ == b.key_ && a.value_ == b.value_ && a.preComments() == b.preComments() &&
+         a.postComment() == b.postComment();
+}
 
 namespace {
 
@@ -192,8 +253,23 @@ TolvexValue& TolvexValue::operator=(TolvexValue&& other) noexcept {
   return *this;
 }
 
+namespace {
+
+// Destruction recurses this far, which is quick and safe on any stack, and goes on with an
+// explicit list below that.
+constexpr std::size_t kRecursiveDestruction = 48;
+thread_local std::size_t destructionDepth = 0;
+
+}  // namespace
+
 TolvexValue::~TolvexValue() {
-  if (!nestsContainers(*this)) return;  // the ordinary destructors recurse at most two levels
+  if (!holdsValues()) return;
+  if (destructionDepth < kRecursiveDestruction) {
+    ++destructionDepth;
+    variant_.emplace<TolvexNull>();  // destroys what it held, one level further down
+    --destructionDepth;
+    return;
+  }
   std::vector<TolvexValue> pending;
   releaseChildren(pending);
   while (!pending.empty()) {
@@ -205,8 +281,8 @@ TolvexValue::~TolvexValue() {
 
 void TolvexValue::releaseChildren(std::vector<TolvexValue>& out) {
   auto releaseBox = [&](detail::ValueBox& box) {
-    if (box.value_) out.push_back(std::move(*box.value_));
-    box.value_.reset();
+    if (box.node_) out.push_back(std::move(box.node_->value));
+    box.node_.reset();
   };
   if (auto* seq = std::get_if<TolvexSeq>(&variant_)) {
     for (TolvexValue& item : seq->items_) out.push_back(std::move(item));
@@ -222,13 +298,41 @@ void TolvexValue::releaseChildren(std::vector<TolvexValue>& out) {
   }
 }
 
+namespace {
+
+template <class Kind, class... Kinds>
+constexpr std::size_t indexOf(const std::variant<Kinds...>*) {
+  constexpr bool same[] = {std::is_same_v<Kind, Kinds>...};
+  for (std::size_t i = 0; i < sizeof...(Kinds); ++i) {
+    if (same[i]) return i;
+  }
+  return sizeof...(Kinds);
+}
+
+template <class Kind>
+constexpr std::size_t kIndex = indexOf<Kind>(static_cast<const TolvexValue::Variant*>(nullptr));
+
+}  // namespace
+
+bool TolvexValue::holdsValues() const {
+  switch (variant_.index()) {
+    case kIndex<TolvexSeq>:
+    case kIndex<TolvexMap>:
+    case kIndex<TolvexAnnotated>:
+    case kIndex<TolvexExtension>:
+      return childCount() > 0;
+    default:
+      return false;
+  }
+}
+
 std::size_t TolvexValue::childCount() const {
   if (const auto* seq = as<TolvexSeq>()) return seq->items().size();
   if (const auto* map = as<TolvexMap>()) return map->pairs().size();
   if (const auto* annotated = as<TolvexAnnotated>()) {
-    return annotated->annotations().size() + (annotated->value_.value_ ? 1 : 0);
+    return annotated->annotations().size() + (annotated->value_.node_ ? 1 : 0);
   }
-  if (const auto* extension = as<TolvexExtension>()) return extension->value_.value_ ? 1 : 0;
+  if (const auto* extension = as<TolvexExtension>()) return extension->value_.node_ ? 1 : 0;
   return 0;
 }
 

@@ -20,21 +20,44 @@ class TolvexValue;
 
 namespace detail {
 
-// One value on the heap, so that a kind holding a single value can itself be a TolvexValue.
-// Copies are deep.
+// One value, and a name for the kinds that have one, on the heap: so that a kind holding a
+// single value can itself be a TolvexValue, and stays one pointer wide. Copies are deep.
 class ValueBox {
  public:
-  explicit ValueBox(TolvexValue value);
+  explicit ValueBox(TolvexValue value, std::string name = {});
   ValueBox(const ValueBox& other);
   ValueBox(ValueBox&& other) noexcept;
   ValueBox& operator=(const ValueBox& other);
   ValueBox& operator=(ValueBox&& other) noexcept;
   ~ValueBox();
-  const TolvexValue& get() const { return *value_; }
+  const TolvexValue& get() const;
+  const std::string& name() const;
 
  private:
   friend class tolvex::TolvexValue;
-  std::unique_ptr<TolvexValue> value_;
+  struct Node;
+  std::unique_ptr<Node> node_;
+};
+
+// A heap copy of something most values lack (comments, table headers), one pointer wide.
+// Copies are deep; it never changes once set.
+template <class T>
+class Rare {
+ public:
+  Rare() = default;
+  explicit Rare(T value) : value_(std::make_unique<const T>(std::move(value))) {}
+  Rare(const Rare& other)
+      : value_(other.value_ ? std::make_unique<const T>(*other.value_) : nullptr) {}
+  Rare(Rare&&) noexcept = default;
+  Rare& operator=(const Rare& other) {
+    if (this != &other) *this = Rare(other);
+    return *this;
+  }
+  Rare& operator=(Rare&&) noexcept = default;
+  const T* get() const { return value_.get(); }
+
+ private:
+  std::unique_ptr<const T> value_;
 };
 
 }  // namespace detail
@@ -50,15 +73,18 @@ class TolvexSeq {
                      std::optional<std::vector<std::string>> header = std::nullopt,
                      std::optional<std::vector<Comments>> itemComments = std::nullopt);
   const std::vector<TolvexValue>& items() const { return items_; }
-  const std::optional<std::vector<std::string>>& header() const { return header_; }
-  const std::optional<std::vector<Comments>>& itemComments() const { return itemComments_; }
+  const std::optional<std::vector<std::string>>& header() const;
+  const std::optional<std::vector<Comments>>& itemComments() const;
   friend bool operator==(const TolvexSeq& a, const TolvexSeq& b);
 
  private:
   friend class TolvexValue;
+  struct Notes {
+    std::optional<std::vector<std::string>> header;
+    std::optional<std::vector<Comments>> itemComments;
+  };
   std::vector<TolvexValue> items_;
-  std::optional<std::vector<std::string>> header_;
-  std::optional<std::vector<Comments>> itemComments_;
+  detail::Rare<Notes> notes_;  // most sequences have neither
 };
 
 class TolvexPair;
@@ -72,7 +98,7 @@ class TolvexMap {
                      Comments tailComments = {});
   const std::vector<TolvexPair>& pairs() const { return pairs_; }
   bool authored() const { return authored_; }
-  const Comments& tailComments() const { return tailComments_; }
+  const Comments& tailComments() const;
   // The value under key, or nullptr.
   const TolvexValue* find(std::string_view key) const;
   friend bool operator==(const TolvexMap& a, const TolvexMap& b);
@@ -81,20 +107,19 @@ class TolvexMap {
   friend class TolvexValue;
   std::vector<TolvexPair> pairs_;
   bool authored_;
-  Comments tailComments_;
+  detail::Rare<Comments> tailComments_;
 };
 
 // !name value
 class TolvexExtension {
  public:
   TolvexExtension(std::string name, TolvexValue value);
-  const std::string& name() const { return name_; }
+  const std::string& name() const { return value_.name(); }
   const TolvexValue& value() const { return value_.get(); }
   friend bool operator==(const TolvexExtension& a, const TolvexExtension& b);
 
  private:
   friend class TolvexValue;
-  std::string name_;
   detail::ValueBox value_;
 };
 
@@ -152,6 +177,8 @@ class TolvexValue {
   friend bool operator==(const TolvexValue& a, const TolvexValue& b);
 
  private:
+  // Whether this is a container holding at least one value.
+  bool holdsValues() const;
   // Moves every held value into out, leaving this one empty of them.
   void releaseChildren(std::vector<TolvexValue>& out);
   Variant variant_;
@@ -164,16 +191,19 @@ class TolvexPair {
              std::optional<std::string> postComment = std::nullopt);
   const std::string& key() const { return key_; }
   const TolvexValue& value() const { return value_; }
-  const Comments& preComments() const { return preComments_; }
-  const std::optional<std::string>& postComment() const { return postComment_; }
-  friend bool operator==(const TolvexPair&, const TolvexPair&) = default;
+  const Comments& preComments() const;
+  const std::optional<std::string>& postComment() const;
+  friend bool operator==(const TolvexPair& a, const TolvexPair& b);
 
  private:
   friend class TolvexValue;
+  struct Notes {
+    Comments pre;
+    std::optional<std::string> post;
+  };
   std::string key_;
   TolvexValue value_;
-  Comments preComments_;
-  std::optional<std::string> postComment_;
+  detail::Rare<Notes> notes_;  // none when there are no comments
 };
 
 class TolvexDocument {

@@ -235,6 +235,15 @@ TEST(TolvexParser, GuardsNestingDepth) {
   EXPECT_NO_THROW(parse(nested(1024, "w w @x ^u8 [ 1 ]")));
 }
 
+TEST(TolvexParser, ParsesAListOfTokensLikeText) {
+  const std::string src = "%tolvex 0 x\na { b [1, 2.5] } -- note\nc :d";
+  EXPECT_EQ(Parser(testing::lexAll(src)).parseDocument(), parse(src));
+  // A list without its EOF is completed.
+  std::vector<Token> tokens = testing::lexAll("a 1");
+  tokens.pop_back();
+  EXPECT_EQ(Parser(std::move(tokens)).parseDocument().root().pairs().size(), 1u);
+}
+
 TEST(TolvexParser, MovesALargeStringIntoTheValue) {
   std::string big(4 << 20, 'Q');
   std::string src = "image { source \"data:image/png;base64," + big + "\" }";

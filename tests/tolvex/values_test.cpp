@@ -20,6 +20,16 @@ TEST(TolvexValues, KeepDecimalDigitsAsWritten) {
   EXPECT_EQ(c, TolvexValue(TolvexDecimal(-1, 15)));
   EXPECT_NE(a, b);
   EXPECT_EQ(valueOf("x -0"), TolvexValue(TolvexInt(0)));
+  // Past 64 bits the parts are unbounded; equality does not depend on how they are held.
+  BigInt big("-123456789012345678901234567890");
+  EXPECT_EQ(valueOf("x -123456789012345678901234567890"), TolvexValue(TolvexInt(big)));
+  EXPECT_EQ(valueOf("x -123456789012345678901234567890").as<TolvexInt>()->value(), big);
+  EXPECT_EQ(valueOf("x 9223372036854775807"),
+            TolvexValue(TolvexInt(BigInt("9223372036854775807"))));
+  TolvexValue wide = valueOf("x 12345678901234567890.5e-99999999999999999999");
+  EXPECT_EQ(wide.as<TolvexDecimal>()->mantissa(), BigInt("123456789012345678905"));
+  EXPECT_EQ(wide.as<TolvexDecimal>()->exponent(), BigInt("-100000000000000000000"));
+  EXPECT_EQ(TolvexDecimal(-1, 15), TolvexDecimal(BigInt(-1), BigInt(15)));
   EXPECT_EQ(valueOf("x -0.0"), TolvexValue(TolvexDecimal(-1, 0)));
 }
 
