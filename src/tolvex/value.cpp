@@ -50,6 +50,8 @@ const T& none() {
 
 }  // namespace
 
+TolvexSeq::TolvexSeq() = default;
+
 TolvexSeq::TolvexSeq(std::vector<TolvexValue> items, std::optional<std::vector<std::string>> header,
                      std::optional<std::vector<Comments>> itemComments)
     : items_(std::move(items)) {
@@ -71,6 +73,8 @@ const std::optional<std::vector<Comments>>& TolvexSeq::itemComments() const {
 bool operator==(const TolvexSeq& a, const TolvexSeq& b) {
   return a.items_ == b.items_ && a.header() == b.header() && a.itemComments() == b.itemComments();
 }
+
+TolvexMap::TolvexMap() : authored_(false) {}
 
 TolvexMap::TolvexMap(std::vector<TolvexPair> pairs, bool authored, Comments tailComments)
     : pairs_(std::move(pairs)), authored_(authored) {

@@ -69,7 +69,8 @@ using Comments = std::vector<std::string>;
 // trailing it on its line.
 class TolvexSeq {
  public:
-  explicit TolvexSeq(std::vector<TolvexValue> items = {},
+  TolvexSeq();
+  explicit TolvexSeq(std::vector<TolvexValue> items,
                      std::optional<std::vector<std::string>> header = std::nullopt,
                      std::optional<std::vector<Comments>> itemComments = std::nullopt);
   const std::vector<TolvexValue>& items() const { return items_; }
@@ -94,7 +95,8 @@ class TolvexPair;
 class TolvexMap {
  public:
   // Throws std::invalid_argument when a key repeats.
-  explicit TolvexMap(std::vector<TolvexPair> pairs = {}, bool authored = false,
+  TolvexMap();
+  explicit TolvexMap(std::vector<TolvexPair> pairs, bool authored = false,
                      Comments tailComments = {});
   const std::vector<TolvexPair>& pairs() const { return pairs_; }
   bool authored() const { return authored_; }
