@@ -31,6 +31,7 @@ void Lexer::makeOwned(TokenType type, std::string&& text) {
 }
 
 void Lexer::fail(std::string reason) const {
+  failed_ = true;
   throw NotationError(startLine_, startCol_, std::move(reason));
 }
 
@@ -38,6 +39,7 @@ void Lexer::failUtf8(std::size_t line, std::size_t col, std::size_t at) const {
   char hex[8];
   std::snprintf(hex, sizeof hex, "%02X",
                 static_cast<unsigned>(static_cast<unsigned char>(src_[at])));
+  failed_ = true;
   throw NotationError(line, col, std::string("invalid UTF-8 byte 0x") + hex);
 }
 

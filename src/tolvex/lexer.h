@@ -28,6 +28,9 @@ class Lexer {
   // The same, written over into, whose storage it reuses.
   void nextToken(Token& into);
 
+  // Whether a request has failed with a lexical error.
+  bool failed() const { return failed_; }
+
  private:
   // The token read: its type, text and position, with no payload.
   void make(TokenType type, std::string_view text);
@@ -71,6 +74,9 @@ class Lexer {
   std::size_t start_ = 0;
   std::size_t startLine_ = 1;
   std::size_t startCol_ = 1;
+  // Set before every throw: a caller can tell the lexer's errors from its own without a
+  // try block around each request (which the WebAssembly build pays for on every call).
+  mutable bool failed_ = false;
 };
 
 }  // namespace tolvex

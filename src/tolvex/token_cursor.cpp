@@ -29,12 +29,7 @@ void TokenCursor::advance() {
     return;
   }
   current_ = current_ == &slots_[0] ? &slots_[1] : &slots_[0];
-  try {
-    lexer_->nextToken(*current_);
-  } catch (...) {
-    lexerFailed_ = true;
-    throw;
-  }
+  lexer_->nextToken(*current_);
 }
 
 Token& TokenCursor::take() {

@@ -42,7 +42,7 @@ class TokenCursor {
   [[noreturn]] void fail(std::size_t line, std::size_t col, std::string reason) const;
 
   // Whether the last error came from the lexer rather than from the grammar.
-  bool lexerFailed() const { return lexerFailed_; }
+  bool lexerFailed() const { return lexer_ && lexer_->failed(); }
 
   // Comments a sequence, table or typed array could not attach to an item of its own; the
   // container around it takes them for its next item.
@@ -58,7 +58,6 @@ class TokenCursor {
   Token slots_[2];
   Token* current_ = &slots_[0];
   Token* taken_ = &slots_[0];
-  bool lexerFailed_ = false;
 };
 
 }  // namespace tolvex

@@ -146,14 +146,14 @@ bool operator==(const TolvexPair& a, const TolvexPair& b) {
          a.postComment() == b.postComment();
 }
 
-namespace {
-
-bool nestsContainers(const TolvexValue& value) {
-  for (std::size_t i = 0, n = value.childCount(); i < n; ++i) {
-    if (value.child(i).childCount() > 0) return true;
+bool TolvexValue::nestsContainers() const noexcept {
+  for (std::size_t i = 0, n = childCount(); i < n; ++i) {
+    if (childAt(i).childCount() > 0) return true;
   }
   return false;
 }
+
+namespace {
 
 // A copy of source with its held values replaced by children, in childCount order.
 TolvexValue rebuild(const TolvexValue& source, std::vector<TolvexValue> children) {
@@ -209,7 +209,7 @@ bool sameShape(const TolvexValue& a, const TolvexValue& b) {
 }  // namespace
 
 TolvexValue::TolvexValue(const TolvexValue& other) : variant_(TolvexNull()) {
-  if (!nestsContainers(other)) {
+  if (!other.nestsContainers()) {
     variant_ = other.variant_;  // the ordinary copy recurses at most two levels
     return;
   }
@@ -223,7 +223,7 @@ TolvexValue::TolvexValue(const TolvexValue& other) : variant_(TolvexNull()) {
   for (;;) {
     Entry& top = stack.back();
     if (top.next < top.source->childCount()) {
-      const TolvexValue& child = top.source->child(top.next++);
+      const TolvexValue& child = top.source->childAt(top.next++);
       if (child.childCount() == 0) {
         top.built.push_back(child);
       } else {
@@ -318,7 +318,7 @@ constexpr std::size_t kIndex = indexOf<Kind>(static_cast<const TolvexValue::Vari
 
 }  // namespace
 
-bool TolvexValue::holdsValues() const {
+bool TolvexValue::holdsValues() const noexcept {
   switch (variant_.index()) {
     case kIndex<TolvexSeq>:
     case kIndex<TolvexMap>:
@@ -330,7 +330,7 @@ bool TolvexValue::holdsValues() const {
   }
 }
 
-std::size_t TolvexValue::childCount() const {
+std::size_t TolvexValue::childCount() const noexcept {
   if (const auto* seq = as<TolvexSeq>()) return seq->items().size();
   if (const auto* map = as<TolvexMap>()) return map->pairs().size();
   if (const auto* annotated = as<TolvexAnnotated>()) {
@@ -342,13 +342,17 @@ std::size_t TolvexValue::childCount() const {
 
 const TolvexValue& TolvexValue::child(std::size_t i) const {
   if (i >= childCount()) throw std::out_of_range("TolvexValue::child: no such value");
+  return childAt(i);
+}
+
+const TolvexValue& TolvexValue::childAt(std::size_t i) const noexcept {
   if (const auto* seq = as<TolvexSeq>()) return seq->items()[i];
   if (const auto* map = as<TolvexMap>()) return map->pairs()[i].value();
   if (const auto* annotated = as<TolvexAnnotated>()) {
     const auto& annotations = annotated->annotations();
     return i < annotations.size() ? annotations[i] : annotated->value();
   }
-  return std::get<TolvexExtension>(variant_).value();
+  return std::get_if<TolvexExtension>(&variant_)->value();
 }
 
 std::string_view TolvexValue::kindName() const {
@@ -372,7 +376,7 @@ bool operator==(const TolvexValue& a, const TolvexValue& b) {
     }
     if (!sameShape(*x, *y)) return false;
     for (std::size_t i = 0; i < x->childCount(); ++i)
-      pending.emplace_back(&x->child(i), &y->child(i));
+      pending.emplace_back(&x->childAt(i), &y->childAt(i));
   }
   return true;
 }

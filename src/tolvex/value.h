@@ -173,14 +173,18 @@ class TolvexValue {
 
   // The values this one holds, in order: a sequence's items, a map's pair values (not its
   // keys), an annotated value's annotations and then its value, an extension's value.
-  std::size_t childCount() const;
+  std::size_t childCount() const noexcept;
   const TolvexValue& child(std::size_t i) const;
 
   friend bool operator==(const TolvexValue& a, const TolvexValue& b);
 
  private:
+  // Whether some value this one holds holds values in turn.
+  bool nestsContainers() const noexcept;
+  // child(i) without the bounds check, for the walks inside the value model.
+  const TolvexValue& childAt(std::size_t i) const noexcept;
   // Whether this is a container holding at least one value.
-  bool holdsValues() const;
+  bool holdsValues() const noexcept;
   // Moves every held value into out, leaving this one empty of them.
   void releaseChildren(std::vector<TolvexValue>& out);
   Variant variant_;
