@@ -17,11 +17,11 @@ void parseBenchmark(benchmark::State& state, const std::string& doc) {
     benchmark::DoNotOptimize(parsed);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * doc.size()));
-  tolvex_bench::heap::reset();
+  bench_heap::reset();
   { tolvex::TolvexDocument parsed = tolvex::parse(doc); }
   // The text itself is counted: it is live while it is parsed.
   state.counters["peak_heap_per_byte"] =
-      static_cast<double>(tolvex_bench::heap::peak) / static_cast<double>(doc.size());
+      static_cast<double>(bench_heap::peak) / static_cast<double>(doc.size());
 }
 
 void lexBenchmark(benchmark::State& state, const std::string& doc) {

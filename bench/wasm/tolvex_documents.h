@@ -1,5 +1,5 @@
-// The documents the notation benchmarks parse (native and WebAssembly), and a count of live heap
-// bytes. Include from one file per program: it replaces the global allocation functions.
+// The documents the notation benchmarks parse (native and WebAssembly), with the heap counter.
+// Include from one file per program: the counter replaces the global allocation functions.
 #pragma once
 
 #include <algorithm>
@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+
+#include "support/heap_count.h"
 
 namespace tolvex_bench {
 
@@ -55,36 +57,4 @@ inline std::string sceneDocument(std::size_t size) {
   return doc;
 }
 
-namespace heap {
-inline std::size_t live = 0;
-inline std::size_t peak = 0;
-// Starts a new peak from what is allocated now.
-inline void reset() {
-  peak = live;
-}
-}  // namespace heap
-
 }  // namespace tolvex_bench
-
-// Each block carries its size in front, so the peak of live bytes is exact.
-void* operator new(std::size_t n) {
-  constexpr std::size_t kHeader = alignof(std::max_align_t);
-  auto* p = static_cast<unsigned char*>(std::malloc(n + kHeader));
-  if (!p) throw std::bad_alloc();
-  *reinterpret_cast<std::size_t*>(p) = n;
-  tolvex_bench::heap::live += n;
-  tolvex_bench::heap::peak = std::max(tolvex_bench::heap::peak, tolvex_bench::heap::live);
-  return p + kHeader;
-}
-
-void operator delete(void* p) noexcept {
-  if (!p) return;
-  constexpr std::size_t kHeader = alignof(std::max_align_t);
-  auto* block = static_cast<unsigned char*>(p) - kHeader;
-  tolvex_bench::heap::live -= *reinterpret_cast<std::size_t*>(block);
-  std::free(block);
-}
-
-void operator delete(void* p, std::size_t) noexcept {
-  operator delete(p);
-}

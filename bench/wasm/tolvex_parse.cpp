@@ -19,12 +19,12 @@ void report(const char* name, const std::string& doc, int rounds) {
     std::chrono::duration<double> took = Clock::now() - start;
     best = std::min(best, took.count());
   }
-  tolvex_bench::heap::reset();
+  bench_heap::reset();
   { tolvex::TolvexDocument parsed = tolvex::parse(doc); }
   double mb = static_cast<double>(doc.size()) / (1 << 20);
   std::printf("%-22s %6.1f MB  best of %d: %8.2f ms  %8.1f MB/s  peak heap %.2f x size\n", name, mb,
               rounds, best * 1000, mb / best,
-              static_cast<double>(tolvex_bench::heap::peak) / static_cast<double>(doc.size()));
+              static_cast<double>(bench_heap::peak) / static_cast<double>(doc.size()));
 }
 
 }  // namespace

@@ -66,7 +66,8 @@ struct Converter {
   PlainValue operator()(const TolvexExtension&) const {
     throw ConversionError("a value of a kind this reader does not know: TolvexExtension");
   }
-  PlainValue operator()(const TolvexText& v) const { return PlainValue{v.value()}; }
+  // Moved, not copied: this is where an embedded picture's megabytes pass through.
+  PlainValue operator()(TolvexText&& v) const { return PlainValue{std::move(v).value()}; }
   PlainValue operator()(const TolvexSymbol& v) const { return PlainValue{v.name()}; }
   PlainValue operator()(const TolvexIdentifier& v) const { return PlainValue{v.name()}; }
   PlainValue operator()(const TolvexTimestamp& v) const { return PlainValue{v.text()}; }
@@ -77,20 +78,25 @@ struct Converter {
     return PlainValue{HashLiteral{v.algorithm(), hex(v.digest())}};
   }
   PlainValue operator()(const TolvexTypedArray& v) const { return typedArray(v); }
-  PlainValue operator()(const TolvexSeq& v) const {
+  PlainValue operator()(TolvexSeq&& v) const {
+    std::vector<TolvexValue> items = std::move(v).items();
     PlainList out;
-    out.reserve(v.items().size());
-    for (const TolvexValue& item : v.items()) out.push_back(plain(item));
+    out.reserve(items.size());
+    for (TolvexValue& item : items) out.push_back(plain(std::move(item)));
     return PlainValue{std::move(out)};
   }
-  PlainValue operator()(const TolvexMap& v) const {
+  PlainValue operator()(TolvexMap&& v) const {
+    std::vector<TolvexPair> pairs = std::move(v).pairs();
     PlainRecord out;
-    out.reserve(v.pairs().size());
-    for (const TolvexPair& pair : v.pairs()) out.emplace_back(pair.key(), plain(pair.value()));
+    out.reserve(pairs.size());
+    for (TolvexPair& pair : pairs) {
+      std::string key = std::move(pair).key();
+      out.emplace_back(std::move(key), plain(std::move(pair).value()));
+    }
     return PlainValue{std::move(out)};
   }
-  PlainValue operator()(const TolvexAnnotated& v) const {
-    PlainValue inner = plain(v.value());
+  PlainValue operator()(TolvexAnnotated&& v) const {
+    PlainValue inner = plain(std::move(v).value());
     PlainRecord* record = inner.record();
     if (!record || field(*record, "id")) return inner;
     for (const TolvexValue& annotation : v.annotations()) {
@@ -105,18 +111,20 @@ struct Converter {
 
 }  // namespace
 
-PlainValue plain(const TolvexValue& value) {
-  return std::visit(Converter{}, value.variant());
+PlainValue plain(TolvexValue&& value) {
+  return std::visit(Converter{}, std::move(value).variant());
 }
 
 ReadDocument readDocument(std::string_view src) {
-  const TolvexDocument document = parse(src);
-  const auto& pairs = document.root().pairs();
+  TolvexDocument document = parse(src);
+  std::optional<std::string> label = document.headerLabel();
+  std::vector<TolvexPair> pairs = std::move(document).root().pairs();
   if (pairs.size() != 1) {
     throw ConversionError("expected exactly one top-level block, found " +
                           std::to_string(pairs.size()));
   }
-  return ReadDocument{pairs[0].key(), plain(pairs[0].value()), document.headerLabel()};
+  std::string name = std::move(pairs[0]).key();
+  return ReadDocument{std::move(name), plain(std::move(pairs[0]).value()), std::move(label)};
 }
 
 }  // namespace nestrel

@@ -18,8 +18,9 @@ class ConversionError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// One notation value as a plain value. Throws ConversionError.
-PlainValue plain(const tolvex::TolvexValue& value);
+// One notation value as a plain value, consuming it: texts are moved, not copied. Throws
+// ConversionError.
+PlainValue plain(tolvex::TolvexValue&& value);
 
 struct ReadDocument {
   std::string name;

@@ -88,7 +88,8 @@ class TolvexBytes {
 class TolvexText {
  public:
   explicit TolvexText(std::string value) : value_(std::move(value)) {}
-  const std::string& value() const { return value_; }
+  const std::string& value() const& { return value_; }
+  std::string value() && { return std::move(value_); }
   friend bool operator==(const TolvexText&, const TolvexText&) = default;
 
  private:

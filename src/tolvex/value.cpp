@@ -38,7 +38,15 @@ const std::string& ValueBox::name() const {
   return node_->name;
 }
 
+TolvexValue ValueBox::take() && {
+  return std::move(node_->value);
+}
+
 }  // namespace detail
+
+TolvexValue TolvexAnnotated::value() && {
+  return std::move(value_).take();
+}
 
 namespace {
 

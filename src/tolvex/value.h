@@ -32,6 +32,8 @@ class ValueBox {
   ~ValueBox();
   const TolvexValue& get() const;
   const std::string& name() const;
+  // Moves the value out, for a reader that consumes the tree; the box is spent afterwards.
+  TolvexValue take() &&;
 
  private:
   friend class tolvex::TolvexValue;
@@ -73,7 +75,8 @@ class TolvexSeq {
   explicit TolvexSeq(std::vector<TolvexValue> items,
                      std::optional<std::vector<std::string>> header = std::nullopt,
                      std::optional<std::vector<Comments>> itemComments = std::nullopt);
-  const std::vector<TolvexValue>& items() const { return items_; }
+  const std::vector<TolvexValue>& items() const& { return items_; }
+  std::vector<TolvexValue> items() && { return std::move(items_); }
   const std::optional<std::vector<std::string>>& header() const;
   const std::optional<std::vector<Comments>>& itemComments() const;
   friend bool operator==(const TolvexSeq& a, const TolvexSeq& b);
@@ -98,7 +101,8 @@ class TolvexMap {
   TolvexMap();
   explicit TolvexMap(std::vector<TolvexPair> pairs, bool authored = false,
                      Comments tailComments = {});
-  const std::vector<TolvexPair>& pairs() const { return pairs_; }
+  const std::vector<TolvexPair>& pairs() const& { return pairs_; }
+  std::vector<TolvexPair> pairs() && { return std::move(pairs_); }
   bool authored() const { return authored_; }
   const Comments& tailComments() const;
   // The value under key, or nullptr.
@@ -130,7 +134,8 @@ class TolvexAnnotated {
  public:
   TolvexAnnotated(std::vector<TolvexValue> annotations, TolvexValue value);
   const std::vector<TolvexValue>& annotations() const { return annotations_; }
-  const TolvexValue& value() const { return value_.get(); }
+  const TolvexValue& value() const& { return value_.get(); }
+  TolvexValue value() &&;
   friend bool operator==(const TolvexAnnotated& a, const TolvexAnnotated& b);
 
  private:
@@ -158,7 +163,9 @@ class TolvexValue {
   TolvexValue& operator=(TolvexValue&& other) noexcept;
   ~TolvexValue();
 
-  const Variant& variant() const { return variant_; }
+  const Variant& variant() const& { return variant_; }
+  // The kinds moved out, so that a consumer can take a large text without copying it.
+  Variant variant() && { return std::move(variant_); }
   template <class Kind>
   bool is() const {
     return std::holds_alternative<Kind>(variant_);
@@ -195,8 +202,10 @@ class TolvexPair {
  public:
   TolvexPair(std::string key, TolvexValue value, Comments preComments = {},
              std::optional<std::string> postComment = std::nullopt);
-  const std::string& key() const { return key_; }
-  const TolvexValue& value() const { return value_; }
+  const std::string& key() const& { return key_; }
+  std::string key() && { return std::move(key_); }
+  const TolvexValue& value() const& { return value_; }
+  TolvexValue value() && { return std::move(value_); }
   const Comments& preComments() const;
   const std::optional<std::string>& postComment() const;
   friend bool operator==(const TolvexPair& a, const TolvexPair& b);
@@ -222,7 +231,8 @@ class TolvexDocument {
   const std::optional<BigInt>& headerVersion() const { return headerVersion_; }
   const std::optional<std::string>& headerLabel() const { return headerLabel_; }
   // The document's top-level pairs.
-  const TolvexMap& root() const { return root_; }
+  const TolvexMap& root() const& { return root_; }
+  TolvexMap root() && { return std::move(root_); }
   friend bool operator==(const TolvexDocument&, const TolvexDocument&) = default;
 
  private:

@@ -154,6 +154,29 @@ TEST(FilesReader, EditorDocumentsRoundTrip) {
   EXPECT_EQ(write(back), text);
 }
 
+// Groups in groups as deep as the notation allows: every stage after the parser (conversion,
+// gate, writer) walks them by recursion, which must hold in the WebAssembly build's small stack
+// too. One level deeper is the parser's refusal, not a crash.
+TEST(FilesReader, DeepestGroupsReadAndWriteBack) {
+  auto nested = [](int groups) {
+    std::string scene;
+    for (int i = 0; i < groups; ++i) scene += "{ role :group, children [ ";
+    scene += "{ role :line, x1 0, y1 0, x2 1, y2 1 }";
+    for (int i = 0; i < groups; ++i) scene += " ] }";
+    return doc("    " + scene + ",\n");
+  };
+  // The root, the graphic block and the scene take three levels; each group two more.
+  const GraphicDocument deepest = read(nested(510));
+  const Primitive* p = &deepest.scene[0];
+  for (int i = 0; i < 510; ++i) p = &p->children[0];
+  EXPECT_EQ(p->role, "line");
+  EXPECT_EQ(p->id, "a511");
+  const std::string text = write(deepest);
+  EXPECT_EQ(write(read(text)), text);
+  const std::string tooDeep = refusal(nested(511));
+  EXPECT_NE(tooDeep.find(": nesting deeper than 1024"), std::string::npos) << tooDeep;
+}
+
 TEST(FilesReader, NotationErrorsAreRefusals) {
   EXPECT_EQ(refusal("graphic { title \"open"), "line 1, col 17: unterminated string literal");
   EXPECT_EQ(refusal(std::string("graphic {\n\xff }")).rfind("line 2, col 1: ", 0), 0u);
