@@ -75,6 +75,23 @@ expect "svg draws every primitive" 0 "3" "" -- sh -c "grep -o 'data-id=\"a[0-9]\
 expect "svg of a refused document" 1 "" "refused: a required key is absent: :status (the root)" \
   -- "$cli" svg "$work/bad.tolv"
 
+# Bad input: a located refusal, status 1, and the target is neither created nor touched.
+head -c 200 "$work/shot.tolv" >"$work/truncated.tolv"
+printf 'graphic {\n  title "caf\xe9"\n}\n' >"$work/latin1.tolv"
+{ printf 'graphic { title "'; head -c 200000000 /dev/zero | tr '\0' x; } >"$work/long-line.tolv"
+{ printf 'graphic '; for _ in $(seq 2000); do printf '{ a '; done; } >"$work/nested.tolv"
+while read -r file want; do
+  expect "refuses $file" 1 "" "refused: $want" -- "$cli" canon "$work/$file" -o "$work/new.tolv"
+  expect "nothing written for $file" 0 "" "" -- test ! -e "$work/new.tolv"
+  expect "OUT kept for $file" 1 "" "refused: $want" -- "$cli" canon "$work/$file" -o "$work/keep.tolv"
+  expect "OUT unchanged for $file" 0 "" "" -- cmp -s "$work/canon.tolv" "$work/keep.tolv"
+done <<'CASES'
+truncated.tolv line 7, col 12: expected closing "}"
+latin1.tolv line 2, col 13: invalid UTF-8 byte 0xE9
+long-line.tolv line 1, col 17: unterminated string literal
+nested.tolv line 1 col 4109: nesting deeper than 1024
+CASES
+
 expect "help" 0 "" "" -- sh -c "\"$cli\" --help | grep -q 'canon FILE' && \"$cli\" check --help | grep -q example"
 expect "unknown command" 2 "" "" -- sh -c "\"$cli\" frobnicate 2>/dev/null"
 
