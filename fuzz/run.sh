@@ -1,21 +1,28 @@
 #!/usr/bin/env bash
-# Builds the notation parser's fuzzer with clang and runs it for the given number of seconds on
-# a copy of the seed corpus. Exits non-zero when it finds a crash, a hang or a leak; the
-# reproducing input is kept under build/fuzz/artifacts.
+# Builds the fuzzers with clang and runs each for the given number of seconds on a copy of its
+# seed corpus: fuzz/run.sh SECONDS [parse|read]... (both when none is named). Exits non-zero when
+# one finds a crash, a hang or a leak; the reproducing input is kept under build/fuzz/artifacts.
 set -euo pipefail
-seconds=${1:?usage: fuzz/run.sh SECONDS}
+seconds=${1:?usage: fuzz/run.sh SECONDS [parse|read]...}
+shift
+if [ $# -eq 0 ]; then targets=(parse read); else targets=("$@"); fi
 cd "$(dirname "$0")/.."
 root=$PWD
 build=$root/build/fuzz
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DNESTREL_FUZZ=ON -DNESTREL_TESTS=OFF >/dev/null
-cmake --build "$build" --target parse_fuzzer -j "$(nproc)"
+cmake --build "$build" --target "${targets[@]/%/_fuzzer}" -j "$(nproc)"
 
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
-cp "$root"/fuzz/corpus/parse/* "$corpus"/
 mkdir -p "$build/artifacts"
-"$build/fuzz/parse_fuzzer" "$corpus" -dict="$root/fuzz/parse.dict" -max_total_time="$seconds" \
-  -max_len=8192 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-  -artifact_prefix="$build/artifacts/"
+for target in "${targets[@]}"; do
+  rm -rf "${corpus:?}"/*
+  cp "$root/fuzz/corpus/$target"/* "$corpus"/
+  echo "fuzzing $target for $seconds s"
+  "$build/fuzz/${target}_fuzzer" "$corpus" -dict="$root/fuzz/parse.dict" \
+    -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" 2>&1 |
+    grep -v -E '^#[0-9]+ +(NEW|REDUCE|pulse)|^\s+NEW_FUNC'
+done

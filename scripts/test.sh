@@ -55,8 +55,8 @@ cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DNESTREL_BENCH=
 cmake --build build/release -j "$jobs"
 
 if [ -x fuzz/run.sh ]; then
-  step "fuzzing the notation parser briefly"
-  fuzz/run.sh "${NESTREL_FUZZ_SECONDS:-30}"
+  step "fuzzing the notation parser and the reader briefly"
+  fuzz/run.sh "${NESTREL_FUZZ_SECONDS:-20}"
 fi
 
 printf '\nall tests passed\n'

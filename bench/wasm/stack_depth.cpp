@@ -5,6 +5,7 @@
 #include <emscripten/stack.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -57,7 +58,21 @@ std::string nestedGroups(int groups) {
 
 }  // namespace
 
-int main() {
+// With a number of groups, only reads and writes that many, so that a search for the deepest
+// nesting a JavaScript engine's stack allows can run one process per depth.
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    const std::string text = nestedGroups(std::atoi(argv[1]));
+    std::string written;
+    try {
+      written = nestrel::write(nestrel::read(text));
+    } catch (const std::exception& e) {
+      std::printf("%s groups: %s\n", argv[1], e.what());
+      return 1;
+    }
+    std::printf("%s groups: read and written, %zu bytes\n", argv[1], written.size());
+    return 0;
+  }
   measure("idle", [] {});
   measure("parse 1024 nested blocks", [] { tolvex::parse(nestedBlocks(1024)); });
   measure("parse 100000 open brackets (refused)", [] {

@@ -5,6 +5,14 @@
 
 namespace nestrel {
 
+PlainValue::PlainValue() = default;
+PlainValue::PlainValue(Variant v) : value(std::move(v)) {}
+PlainValue::PlainValue(const PlainValue&) = default;
+PlainValue::PlainValue(PlainValue&&) noexcept = default;
+PlainValue& PlainValue::operator=(const PlainValue&) = default;
+PlainValue& PlainValue::operator=(PlainValue&&) noexcept = default;
+PlainValue::~PlainValue() = default;
+
 PlainValue* field(PlainRecord& record, std::string_view key) {
   for (auto& [name, value] : record) {
     if (name == key) return &value;

@@ -18,9 +18,19 @@ using PlainRecord = std::vector<std::pair<std::string, PlainValue>>;
 using PlainList = std::vector<PlainValue>;
 
 struct PlainValue {
-  std::variant<std::monostate, bool, double, std::string, PlainList, PlainRecord, Reference,
-               HashLiteral>
-      value;
+  using Variant = std::variant<std::monostate, bool, double, std::string, PlainList, PlainRecord,
+                               Reference, HashLiteral>;
+  // Declared apart, so that clang with libstdc++ never instantiates the recursive members before
+  // the type is complete.
+  PlainValue();
+  PlainValue(Variant v);  // NOLINT: implicit by design
+  PlainValue(const PlainValue&);
+  PlainValue(PlainValue&&) noexcept;
+  PlainValue& operator=(const PlainValue&);
+  PlainValue& operator=(PlainValue&&) noexcept;
+  ~PlainValue();
+
+  Variant value;
 
   bool isNull() const { return std::holds_alternative<std::monostate>(value); }
   const double* number() const { return std::get_if<double>(&value); }

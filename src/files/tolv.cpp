@@ -2,6 +2,10 @@
 // become doubles, typed integer arrays become lists.
 #include "files/tolv.h"
 
+#include <optional>
+#include <variant>
+#include <vector>
+
 #include "tolvex/nearest_double.h"
 #include "tolvex/parser.h"
 
@@ -50,69 +54,129 @@ PlainValue typedArray(const TolvexTypedArray& array) {
   return PlainValue{std::move(out)};
 }
 
+using Result = std::optional<PlainValue>;
+
+// One container being converted: its values still to come and what is built so far.
+struct Frame {
+  enum class Kind { List, Record, Annotated } kind;
+  std::vector<TolvexValue> items;  // a sequence's items, or an annotated value's value
+  std::vector<TolvexPair> pairs;
+  std::vector<TolvexValue> annotations;
+  std::size_t next = 0;
+  PlainList list;
+  PlainRecord record;
+  PlainValue inner;
+};
+
+// Scalars convert at once; a container opens a frame and gives nothing yet.
 struct Converter {
-  PlainValue operator()(const TolvexNull&) const { return {}; }
-  PlainValue operator()(const TolvexBool& v) const { return PlainValue{v.value()}; }
-  PlainValue operator()(const TolvexInt& v) const { return PlainValue{integerToDouble(v.value())}; }
-  PlainValue operator()(const TolvexDecimal& v) const {
+  std::vector<Frame>& stack;
+
+  Result operator()(const TolvexNull&) const { return PlainValue{}; }
+  Result operator()(const TolvexBool& v) const { return PlainValue{v.value()}; }
+  Result operator()(const TolvexInt& v) const { return PlainValue{integerToDouble(v.value())}; }
+  Result operator()(const TolvexDecimal& v) const {
     return PlainValue{decimalToDouble(v.mantissa(), v.exponent())};
   }
-  PlainValue operator()(const TolvexFloat&) const {
+  Result operator()(const TolvexFloat&) const {
     throw ConversionError("a float, which this vocabulary refuses anywhere in a scene");
   }
-  PlainValue operator()(const TolvexBytes&) const {
+  Result operator()(const TolvexBytes&) const {
     throw ConversionError("a value of a kind this reader does not know: TolvexBytes");
   }
-  PlainValue operator()(const TolvexExtension&) const {
+  Result operator()(const TolvexExtension&) const {
     throw ConversionError("a value of a kind this reader does not know: TolvexExtension");
   }
   // Moved, not copied: this is where an embedded picture's megabytes pass through.
-  PlainValue operator()(TolvexText&& v) const { return PlainValue{std::move(v).value()}; }
-  PlainValue operator()(const TolvexSymbol& v) const { return PlainValue{v.name()}; }
-  PlainValue operator()(const TolvexIdentifier& v) const { return PlainValue{v.name()}; }
-  PlainValue operator()(const TolvexTimestamp& v) const { return PlainValue{v.text()}; }
-  PlainValue operator()(const TolvexReference& v) const {
-    return PlainValue{Reference{v.target()}};
-  }
-  PlainValue operator()(const TolvexHash& v) const {
+  Result operator()(TolvexText&& v) const { return PlainValue{std::move(v).value()}; }
+  Result operator()(const TolvexSymbol& v) const { return PlainValue{v.name()}; }
+  Result operator()(const TolvexIdentifier& v) const { return PlainValue{v.name()}; }
+  Result operator()(const TolvexTimestamp& v) const { return PlainValue{v.text()}; }
+  Result operator()(const TolvexReference& v) const { return PlainValue{Reference{v.target()}}; }
+  Result operator()(const TolvexHash& v) const {
     return PlainValue{HashLiteral{v.algorithm(), hex(v.digest())}};
   }
-  PlainValue operator()(const TolvexTypedArray& v) const { return typedArray(v); }
-  PlainValue operator()(TolvexSeq&& v) const {
-    std::vector<TolvexValue> items = std::move(v).items();
-    PlainList out;
-    out.reserve(items.size());
-    for (TolvexValue& item : items) out.push_back(plain(std::move(item)));
-    return PlainValue{std::move(out)};
+  Result operator()(const TolvexTypedArray& v) const { return typedArray(v); }
+  Result operator()(TolvexSeq&& v) const {
+    Frame& f = stack.emplace_back(Frame{Frame::Kind::List});
+    f.items = std::move(v).items();
+    f.list.reserve(f.items.size());
+    return std::nullopt;
   }
-  PlainValue operator()(TolvexMap&& v) const {
-    std::vector<TolvexPair> pairs = std::move(v).pairs();
-    PlainRecord out;
-    out.reserve(pairs.size());
-    for (TolvexPair& pair : pairs) {
-      std::string key = std::move(pair).key();
-      out.emplace_back(std::move(key), plain(std::move(pair).value()));
-    }
-    return PlainValue{std::move(out)};
+  Result operator()(TolvexMap&& v) const {
+    Frame& f = stack.emplace_back(Frame{Frame::Kind::Record});
+    f.pairs = std::move(v).pairs();
+    f.record.reserve(f.pairs.size());
+    return std::nullopt;
   }
-  PlainValue operator()(TolvexAnnotated&& v) const {
-    PlainValue inner = plain(std::move(v).value());
-    PlainRecord* record = inner.record();
-    if (!record || field(*record, "id")) return inner;
-    for (const TolvexValue& annotation : v.annotations()) {
-      if (const auto* id = annotation.as<TolvexIdentifier>()) {
-        record->insert(record->begin(), {"id", PlainValue{id->name()}});
-        break;
-      }
-    }
-    return inner;
+  Result operator()(TolvexAnnotated&& v) const {
+    Frame& f = stack.emplace_back(Frame{Frame::Kind::Annotated});
+    f.annotations = v.annotations();
+    f.items.push_back(std::move(v).value());
+    return std::nullopt;
   }
 };
 
+// An annotated block takes its @identifier as its id unless it names one itself.
+PlainValue withIdentifier(PlainValue inner, const std::vector<TolvexValue>& annotations) {
+  PlainRecord* record = inner.record();
+  if (!record || field(*record, "id")) return inner;
+  for (const TolvexValue& annotation : annotations) {
+    if (const auto* id = annotation.as<TolvexIdentifier>()) {
+      record->insert(record->begin(), {"id", PlainValue{id->name()}});
+      break;
+    }
+  }
+  return inner;
+}
+
 }  // namespace
 
+// Containers are walked with an explicit stack: a document may nest a thousand levels, more than
+// the JavaScript stack holds in the WebAssembly build when each level is a call through the
+// exception trampolines.
 PlainValue plain(TolvexValue&& value) {
-  return std::visit(Converter{}, std::move(value).variant());
+  std::vector<Frame> stack;
+  std::optional<PlainValue> done = std::visit(Converter{stack}, std::move(value).variant());
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    if (done) {
+      switch (f.kind) {
+        case Frame::Kind::List:
+          f.list.push_back(std::move(*done));
+          break;
+        case Frame::Kind::Record:
+          f.record.emplace_back(std::move(f.pairs[f.next - 1]).key(), std::move(*done));
+          break;
+        case Frame::Kind::Annotated:
+          f.inner = std::move(*done);
+          break;
+      }
+      done.reset();
+    }
+    const bool isRecord = f.kind == Frame::Kind::Record;
+    if (f.next < (isRecord ? f.pairs.size() : f.items.size())) {
+      // Taken out before a new frame may grow the stack and move this one.
+      TolvexValue child =
+          isRecord ? std::move(f.pairs[f.next]).value() : std::move(f.items[f.next]);
+      ++f.next;
+      done = std::visit(Converter{stack}, std::move(child).variant());
+      continue;
+    }
+    switch (f.kind) {
+      case Frame::Kind::List:
+        done = PlainValue{std::move(f.list)};
+        break;
+      case Frame::Kind::Record:
+        done = PlainValue{std::move(f.record)};
+        break;
+      case Frame::Kind::Annotated:
+        done = withIdentifier(std::move(f.inner), f.annotations);
+        break;
+    }
+    stack.pop_back();
+  }
+  return std::move(*done);
 }
 
 ReadDocument readDocument(std::string_view src) {

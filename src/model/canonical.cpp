@@ -109,6 +109,16 @@ std::uint32_t utf16Key(std::uint32_t cp) {
 
 }  // namespace
 
+// Declared apart, so that clang with libstdc++ never instantiates the recursive members before
+// the type is complete.
+CanonicalValue::CanonicalValue() = default;
+CanonicalValue::CanonicalValue(Variant v) : value(std::move(v)) {}
+CanonicalValue::CanonicalValue(const CanonicalValue&) = default;
+CanonicalValue::CanonicalValue(CanonicalValue&&) noexcept = default;
+CanonicalValue& CanonicalValue::operator=(const CanonicalValue&) = default;
+CanonicalValue& CanonicalValue::operator=(CanonicalValue&&) noexcept = default;
+CanonicalValue::~CanonicalValue() = default;
+
 std::string canonical(const CanonicalValue& v) {
   std::string out;
   append(out, v);

@@ -15,7 +15,15 @@ namespace nestrel {
 struct CanonicalValue {
   using Record = std::vector<std::pair<std::string, CanonicalValue>>;
   using Sequence = std::vector<CanonicalValue>;
-  std::variant<std::monostate, bool, double, std::string, Sequence, Record> value;
+  using Variant = std::variant<std::monostate, bool, double, std::string, Sequence, Record>;
+  CanonicalValue();
+  CanonicalValue(Variant v);  // NOLINT: implicit by design
+  CanonicalValue(const CanonicalValue&);
+  CanonicalValue(CanonicalValue&&) noexcept;
+  CanonicalValue& operator=(const CanonicalValue&);
+  CanonicalValue& operator=(CanonicalValue&&) noexcept;
+  ~CanonicalValue();
+  Variant value;
 };
 
 // JSON with record keys in ascending UTF-16 order, no white space, numbers as fmt(q(n)),

@@ -48,6 +48,18 @@ TolvexValue TolvexAnnotated::value() && {
   return std::move(value_).take();
 }
 
+std::vector<TolvexValue> TolvexSeq::items() && {
+  return std::move(items_);
+}
+
+std::vector<TolvexPair> TolvexMap::pairs() && {
+  return std::move(pairs_);
+}
+
+TolvexValue::Variant TolvexValue::variant() && {
+  return std::move(variant_);
+}
+
 namespace {
 
 template <class T>

@@ -76,7 +76,7 @@ class TolvexSeq {
                      std::optional<std::vector<std::string>> header = std::nullopt,
                      std::optional<std::vector<Comments>> itemComments = std::nullopt);
   const std::vector<TolvexValue>& items() const& { return items_; }
-  std::vector<TolvexValue> items() && { return std::move(items_); }
+  std::vector<TolvexValue> items() &&;
   const std::optional<std::vector<std::string>>& header() const;
   const std::optional<std::vector<Comments>>& itemComments() const;
   friend bool operator==(const TolvexSeq& a, const TolvexSeq& b);
@@ -102,7 +102,7 @@ class TolvexMap {
   explicit TolvexMap(std::vector<TolvexPair> pairs, bool authored = false,
                      Comments tailComments = {});
   const std::vector<TolvexPair>& pairs() const& { return pairs_; }
-  std::vector<TolvexPair> pairs() && { return std::move(pairs_); }
+  std::vector<TolvexPair> pairs() &&;
   bool authored() const { return authored_; }
   const Comments& tailComments() const;
   // The value under key, or nullptr.
@@ -165,7 +165,7 @@ class TolvexValue {
 
   const Variant& variant() const& { return variant_; }
   // The kinds moved out, so that a consumer can take a large text without copying it.
-  Variant variant() && { return std::move(variant_); }
+  Variant variant() &&;
   template <class Kind>
   bool is() const {
     return std::holds_alternative<Kind>(variant_);
