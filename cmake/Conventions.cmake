@@ -16,6 +16,10 @@ if(EMSCRIPTEN)
   # every Chromium and node the product meets.
   set(NESTREL_WASM_EXCEPTIONS -fexceptions -sDISABLE_EXCEPTION_CATCHING=0)
   add_compile_options(${NESTREL_WASM_EXCEPTIONS})
+  # The deepest document the parser admits (510 groups in groups) needs about 650 KB of this
+  # stack to read and 220 KB to write (bench/wasm/stack_depth.cpp); 5 MB leaves room for the
+  # other walks over groups. The engine's own stack is the tighter bound: such a read needs about
+  # 350 KB of node's default 984 KB.
   add_link_options(${NESTREL_WASM_EXCEPTIONS} -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=5242880)
 endif()
 
