@@ -15,28 +15,6 @@ namespace {
 // filling the gap with empty lines would only exhaust memory.
 constexpr double MOST_LINES = 100000;
 
-bool isSpace(char32_t c) {
-  switch (c) {
-    case 0x09:
-    case 0x0A:
-    case 0x0B:
-    case 0x0C:
-    case 0x0D:
-    case 0x20:
-    case 0xA0:
-    case 0x1680:
-    case 0x2028:
-    case 0x2029:
-    case 0x202F:
-    case 0x205F:
-    case 0x3000:
-    case 0xFEFF:
-      return true;
-    default:
-      return c >= 0x2000 && c <= 0x200A;
-  }
-}
-
 double positiveSize(double size) {
   const double quantised = q(size);
   if (quantised <= 0) {
@@ -129,7 +107,7 @@ Style textStyle(std::string colour) {
 
 bool isBlank(std::string_view text) {
   for (std::size_t at = 0; at < text.size();) {
-    if (!isSpace(nextCodePoint(text, at))) return false;
+    if (!isWhiteSpace(nextCodePoint(text, at))) return false;
   }
   return true;
 }

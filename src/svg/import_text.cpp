@@ -110,28 +110,6 @@ std::optional<ScannedNumber> scanNumber(std::string_view s, std::size_t start) {
   return ScannedNumber{negative ? -value : value, p};
 }
 
-bool isWhiteSpace(char32_t c) {
-  switch (c) {
-    case 0x09:
-    case 0x0A:
-    case 0x0B:
-    case 0x0C:
-    case 0x0D:
-    case 0x20:
-    case 0xA0:
-    case 0x1680:
-    case 0x2028:
-    case 0x2029:
-    case 0x202F:
-    case 0x205F:
-    case 0x3000:
-    case 0xFEFF:
-      return true;
-    default:
-      return c >= 0x2000 && c <= 0x200A;
-  }
-}
-
 std::string_view trim(std::string_view text) {
   // Only the ends are decoded: trimming is asked of every attribute, path data included.
   std::size_t first = skipWhiteSpace(text, 0);

@@ -6,11 +6,9 @@
 #include <string_view>
 #include <vector>
 
-namespace nestrel::svgimport {
+#include "model/utf8.h"
 
-// Tab, line feed, vertical tab, form feed, carriage return, space, U+00A0, U+1680, U+2000 to
-// U+200A, U+2028, U+2029, U+202F, U+205F, U+3000 and U+FEFF: what JavaScript's trim removes.
-bool isWhiteSpace(char32_t c);
+namespace nestrel::svgimport {
 
 // The text without white space at either end.
 std::string_view trim(std::string_view text);
