@@ -24,5 +24,5 @@ for target in "${targets[@]}"; do
   "$build/fuzz/${target}_fuzzer" "$corpus" -dict="$root/fuzz/parse.dict" \
     -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" 2>&1 |
-    grep -v -E '^#[0-9]+ +(NEW|REDUCE|pulse)|^\s+NEW_FUNC'
+    grep -v -E '^#[0-9]+[[:space:]]+(NEW|REDUCE|pulse)|^[[:space:]]+NEW_FUNC'
 done
