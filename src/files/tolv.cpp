@@ -182,13 +182,15 @@ PlainValue plain(TolvexValue&& value) {
 ReadDocument readDocument(std::string_view src) {
   TolvexDocument document = parse(src);
   std::optional<std::string> label = document.headerLabel();
-  std::vector<TolvexPair> pairs = std::move(document).root().pairs();
+  // The whole root is converted before its pairs are counted, so a float in a second top-level
+  // block is reported as the float it is.
+  PlainValue root = plain(TolvexValue(std::move(document).root()));
+  PlainRecord& pairs = *root.record();
   if (pairs.size() != 1) {
     throw ConversionError("expected exactly one top-level block, found " +
                           std::to_string(pairs.size()));
   }
-  std::string name = std::move(pairs[0]).key();
-  return ReadDocument{std::move(name), plain(std::move(pairs[0]).value()), std::move(label)};
+  return ReadDocument{std::move(pairs[0].first), std::move(pairs[0].second), std::move(label)};
 }
 
 }  // namespace nestrel

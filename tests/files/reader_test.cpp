@@ -43,6 +43,11 @@ TEST(FilesReader, GateRefusals) {
   const Case cases[] = {
       {"picture { }\n", "the top-level block is `picture`, and nestrel reads `graphic` documents"},
       {"", "expected exactly one top-level block, found 0"},
+      {"-- only a comment\n", "expected exactly one top-level block, found 0"},
+      {doc(RECT) + "extra { }\n", "expected exactly one top-level block, found 2"},
+      // Every block is converted before they are counted.
+      {doc(RECT) + "extra { x 1.5f }\n",
+       "a float, which this vocabulary refuses anywhere in a scene"},
       {"graphic { title \"x\" }\n", "a required key is absent: :status (the root)"},
       {doc(RECT, "  colour 3\n"), "`colour` is not a key this vocabulary names (the root)"},
       {"graphic { title \"x\", status :draft, at 2026-01-01, space { width 1, height 1, "
