@@ -10,6 +10,8 @@
 #include <variant>
 #include <vector>
 
+#include "model/canonical.h"  // appendJsonString
+
 namespace nestrel {
 
 struct Json;
@@ -38,8 +40,6 @@ class JsonError : public std::runtime_error {
 // Parses one JSON text. Throws JsonError naming the byte offset of the fault.
 Json parseJson(std::string_view text);
 
-// Appends the text as a JSON string literal.
-void appendJsonString(std::string& out, std::string_view text);
 // Appends a number in the shortest form that reads back as the same double; null when it is not
 // finite, since JSON has no spelling for that.
 void appendJsonNumber(std::string& out, double n);

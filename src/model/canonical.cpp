@@ -12,45 +12,6 @@ namespace nestrel {
 
 namespace {
 
-void appendString(std::string& out, std::string_view text) {
-  out += '"';
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\b':
-        out += "\\b";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      default:
-        if (c < 0x20) {
-          char escape[8];
-          std::snprintf(escape, sizeof escape, "\\u%04x", c);
-          out += escape;
-        } else {
-          out += ch;
-        }
-    }
-  }
-  out += '"';
-}
-
 void append(std::string& out, const CanonicalValue& v);
 
 struct Appender {
@@ -58,7 +19,7 @@ struct Appender {
   void operator()(std::monostate) const { out += "null"; }
   void operator()(bool b) const { out += b ? "true" : "false"; }
   void operator()(double n) const { out += fmt(q(n)); }
-  void operator()(const std::string& s) const { appendString(out, s); }
+  void operator()(const std::string& s) const { appendJsonString(out, s); }
   void operator()(const CanonicalValue::Sequence& items) const {
     out += '[';
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -77,7 +38,7 @@ struct Appender {
     out += '{';
     for (std::size_t i = 0; i < order.size(); ++i) {
       if (i) out += ',';
-      appendString(out, order[i]->first);
+      appendJsonString(out, order[i]->first);
       out += ':';
       append(out, order[i]->second);
     }
@@ -118,6 +79,49 @@ CanonicalValue::CanonicalValue(CanonicalValue&&) noexcept = default;
 CanonicalValue& CanonicalValue::operator=(const CanonicalValue&) = default;
 CanonicalValue& CanonicalValue::operator=(CanonicalValue&&) noexcept = default;
 CanonicalValue::~CanonicalValue() = default;
+
+// Copies the runs between escapes whole: a picture's data URI passes through here on its way to
+// the page.
+void appendJsonString(std::string& out, std::string_view text) {
+  static constexpr char HEX[] = "0123456789abcdef";
+  out.push_back('"');
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    out.append(text.substr(run, i - run));
+    run = i + 1;
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        out += "\\u00";
+        out.push_back(HEX[c >> 4]);
+        out.push_back(HEX[c & 15]);
+    }
+  }
+  out.append(text.substr(run));
+  out.push_back('"');
+}
 
 std::string canonical(const CanonicalValue& v) {
   std::string out;

@@ -34,6 +34,10 @@ std::string canonical(const CanonicalValue& v);
 CanonicalValue canonicalValue(const Style& style);
 CanonicalValue canonicalValue(const Paint& paint);
 
+// A JSON string literal: quote and backslash escaped, \b \t \n \f \r by name, other control
+// characters as \u and four lowercase hex digits, everything else as itself.
+void appendJsonString(std::string& out, std::string_view text);
+
 // Eight lowercase hexadecimal digits of the 32-bit FNV-1a hash of the text's UTF-8 bytes.
 std::string fnv1a(std::string_view text);
 

@@ -12,20 +12,8 @@ namespace nestrel {
 namespace {
 
 using editortest::Harness;
-
-Primitive square(double x) {
-  Primitive p;
-  p.role = "rect";
-  p.x = x;
-  p.y = 10;
-  p.width = 20;
-  p.height = 20;
-  return p;
-}
-
-Style red() {
-  return Style{std::nullopt, StrokeSet{std::string("#e5484d"), 3}};
-}
+using editortest::red;
+using editortest::square;
 
 TEST(EditorCommit, EveryCommitIsOneUndoStepAndUndoWalksThemBack) {
   Harness h;

@@ -14,6 +14,7 @@
 #include "editor/editor.h"
 #include "editor/json.h"
 #include "editor/startup.h"
+#include "model/document.h"
 
 namespace nestrel::editortest {
 
@@ -168,6 +169,21 @@ inline PointerEvent pointerAt(PointerPhase phase, int id, double x, double y) {
   e.y = y;
   e.kind = "touch";
   return e;
+}
+
+// A 20 by 20 square at (x, 10), and a red stroke style: the marks most tests place.
+inline Primitive square(double x) {
+  Primitive p;
+  p.role = "rect";
+  p.x = x;
+  p.y = 10;
+  p.width = 20;
+  p.height = 20;
+  return p;
+}
+
+inline Style red() {
+  return Style{std::nullopt, StrokeSet{std::string("#e5484d"), 3}};
 }
 
 }  // namespace nestrel::editortest

@@ -16,15 +16,7 @@ using svgimporttest::el;
 using svgimporttest::svg;
 using svgimporttest::withoutNamespace;
 
-// The refusal's message, or "converted".
-std::string outcome(const XmlNode& root) {
-  try {
-    convert(root);
-    return "converted";
-  } catch (const Unconvertible& e) {
-    return e.what();
-  }
-}
+using svgimporttest::outcome;
 
 const Style& styleOfOnly(const GraphicDocument& doc) {
   const Primitive& p = doc.scene.at(0);

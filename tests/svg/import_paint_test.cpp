@@ -15,14 +15,7 @@ using svgimporttest::chars;
 using svgimporttest::el;
 using svgimporttest::svg;
 
-std::string outcome(const XmlNode& root) {
-  try {
-    convert(root);
-    return "converted";
-  } catch (const Unconvertible& e) {
-    return e.what();
-  }
-}
+using svgimporttest::outcome;
 
 XmlNode stop(std::string offset, std::string colour, std::vector<Attr> more = {}) {
   more.insert(more.begin(), {{"offset", std::move(offset)}, {"stop-color", std::move(colour)}});

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "svg/import_convert.h"
 #include "svg/xml.h"
 #include "svg/xml_tree.h"
 
@@ -46,6 +47,16 @@ inline XmlNode withoutNamespace(XmlNode n) {
   n.ns.clear();
   for (XmlNode& child : n.children) child = withoutNamespace(std::move(child));
   return n;
+}
+
+// The refusal's message, or "converted".
+inline std::string outcome(const XmlNode& root) {
+  try {
+    svgimport::convert(root);
+    return "converted";
+  } catch (const svgimport::Unconvertible& e) {
+    return e.what();
+  }
 }
 
 }  // namespace nestrel::svgimporttest
