@@ -50,8 +50,10 @@ PickerCommand pickerKey(const Picker& p, std::string_view key) {
   return {};
 }
 
-PickerCommand doubleClick(const Picker& p) {
+PickerCommand doubleClick(const Picker& p, Point at) {
   if (!p.sel) return {};
+  const PickRect& s = *p.sel;
+  if (at.x < s.x || at.x > s.x + s.w || at.y < s.y || at.y > s.y + s.h) return {};
   return takeIt(p);
 }
 

@@ -34,8 +34,10 @@ PickerCommand dropIt(const Picker& picker);
 
 // A key as the platform names it: Enter confirms a selection, Escape cancels.
 PickerCommand pickerKey(const Picker& picker, std::string_view key);
-// A double click on the selection confirms it.
-PickerCommand doubleClick(const Picker& picker);
+// A double click on the selection confirms it. Where it happened is asked of the picker, not of
+// the page's elements: the pointer is held by the page during a gesture, and a double click
+// after one is reported on the page rather than on the selection.
+PickerCommand doubleClick(const Picker& picker, Point at);
 // The context menu's request (the right button, the menu key) cancels.
 PickerCommand contextMenu(const Picker& picker);
 

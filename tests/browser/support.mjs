@@ -18,13 +18,14 @@ const ARGS = [
 ];
 
 // A browser with a profile of its own, thrown away on close.
-export async function launch({ viewport = { width: 1200, height: 800 } } = {}) {
+export async function launch({ viewport = { width: 1200, height: 800 }, deviceScaleFactor = 1 } = {}) {
   const profile = mkdtempSync(path.join(tmpdir(), 'nestrel-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: '/usr/bin/chromium',
     headless: true,
     args: ARGS,
     viewport,
+    deviceScaleFactor,
   });
   return {
     context,

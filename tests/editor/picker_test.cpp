@@ -354,8 +354,10 @@ TEST(Picker, InputsThatConfirmAndCancel) {
   EXPECT_EQ(pickerKey(some, "Escape").kind, K::Cancelled);
   EXPECT_EQ(pickerKey(none, "Escape").kind, K::Cancelled);
   EXPECT_EQ(pickerKey(some, "a").kind, K::None);
-  EXPECT_EQ(doubleClick(some).kind, K::Chosen);
-  EXPECT_EQ(doubleClick(none).kind, K::None);
+  EXPECT_EQ(doubleClick(some, {150, 150}).kind, K::Chosen);
+  EXPECT_EQ(doubleClick(some, {200, 100}).kind, K::Chosen) << "on its border";
+  EXPECT_EQ(doubleClick(some, {250, 150}).kind, K::None) << "beside the selection";
+  EXPECT_EQ(doubleClick(none, {150, 150}).kind, K::None);
   EXPECT_EQ(contextMenu(some).kind, K::Cancelled);
   EXPECT_EQ(dropIt(some).kind, K::Cancelled) << "a selection nobody wanted leaves nothing";
 
