@@ -4,7 +4,8 @@
 // render differs in more than 1% of its pixels fails the run, unless it is a known exception.
 //
 // usage: node tests/corpus/visual_roundtrip.mjs path/to/nestrel-cli
-// NESTREL_VISUAL_ALL=1 takes every file of every set instead of an even sample of each.
+// NESTREL_VISUAL_ALL=1 takes every file of every set instead of an even sample of each, and
+// NESTREL_VISUAL_SAMPLE=N a sample of N.
 import { spawn } from 'node:child_process';
 import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { cpus, tmpdir } from 'node:os';
@@ -22,7 +23,9 @@ const modules = path.join(root, 'node_modules');
 const SIZE = 64;           // pixels a side, both renders
 const CHANNEL = 48;        // a pixel differs when one channel is off by more than this
 const LIMIT = 0.01;        // share of differing pixels a converted file may have
-const SAMPLE = process.env.NESTREL_VISUAL_ALL ? Infinity : 250;
+// Each file costs two runs of the (sanitized) command-line tool, so by default each set is an
+// even sample; the test command's two-minute budget holds about this many.
+const SAMPLE = process.env.NESTREL_VISUAL_ALL ? Infinity : Number(process.env.NESTREL_VISUAL_SAMPLE || 100);
 
 // Files whose difference is understood and is not the importer's fault, each with the reason.
 const KNOWN = new Map([]);
@@ -47,8 +50,11 @@ function sample(items) {
   return Array.from({ length: SAMPLE }, (_, i) => items[Math.floor(i * step)]);
 }
 
-function fromFiles(files) {
-  return sample(files).map((file) => ({ name: path.relative(root, file), text: () => readFileSync(file) }));
+function fromFiles(folder) {
+  return sample(svgFiles(folder)).map((file) => ({
+    name: path.relative(folder, file),
+    text: () => readFileSync(file),
+  }));
 }
 
 // An Iconify set: each icon's body wrapped in the root Iconify itself wraps it in.
@@ -70,10 +76,10 @@ function fromIconify(file) {
 }
 
 const SETS = [
-  { set: 'Adwaita (Debian, filled and symbolic)', files: () => fromFiles(svgFiles('/usr/share/icons/Adwaita')) },
-  { set: 'tabler outline (npm, stroked)', files: () => fromFiles(svgFiles(path.join(modules, '@tabler/icons/icons/outline'))) },
-  { set: 'tabler filled (npm, filled)', files: () => fromFiles(svgFiles(path.join(modules, '@tabler/icons/icons/filled'))) },
-  { set: 'simple-icons (npm, minified logos)', files: () => fromFiles(svgFiles(path.join(modules, 'simple-icons/icons'))) },
+  { set: 'Adwaita (Debian, filled and symbolic)', files: () => fromFiles('/usr/share/icons/Adwaita') },
+  { set: 'tabler outline (npm, stroked)', files: () => fromFiles(path.join(modules, '@tabler/icons/icons/outline')) },
+  { set: 'tabler filled (npm, filled)', files: () => fromFiles(path.join(modules, '@tabler/icons/icons/filled')) },
+  { set: 'simple-icons (npm, minified logos)', files: () => fromFiles(path.join(modules, 'simple-icons/icons')) },
   { set: 'noto emoji (npm, gradients)', files: () => fromIconify(path.join(modules, '@iconify-json/noto/icons.json')) },
 ];
 
@@ -234,7 +240,7 @@ try {
   worst.sort((a, b) => (b.share ?? 1) - (a.share ?? 1));
   console.log('worst converted files:');
   for (const w of worst.slice(0, 8)) {
-    console.log(`  ${w.share === undefined ? 'error' : (w.share * 100).toFixed(2) + '%'}  ${w.name}`);
+    console.log(`  ${w.share === undefined ? 'error' : (w.share * 100).toFixed(2) + '%'}  ${w.set}: ${w.name}`);
   }
 } finally {
   await context.close();

@@ -228,6 +228,33 @@ TEST(SvgImportConvert, CurrentColorIsTheColourPropertyAsABrowserResolvesIt) {
             "a colour this converter cannot read: hsl(0, 0%, 0%)");
 }
 
+// A number that leaves the doubles is named by the attribute and the text it came from, not by
+// the "Infinity" the file never wrote.
+TEST(SvgImportConvert, AnOverflowNamesItsAttribute) {
+  struct Case {
+    XmlNode root;
+    std::string message;
+  };
+  const std::vector<Case> cases{
+      {svg({el("g", {{"transform", "scale(10)"}}, {el("path", {{"d", "M0 0 L1e308 0"}})})}),
+       "not a finite number from the d of a <path>: M0 0 L1e308 0"},
+      {svg({el("g", {{"transform", "scale(1e300)"}}, {el("path", {{"d", "M0 0 L1e10 0"}})})}),
+       "not a finite number from the transform of a <g>: scale(1e300)"},
+      {svg({el("ellipse", {{"rx", "1e400"}, {"ry", "1"}})}),
+       "not a finite number from the rx of an <ellipse>: 1e400"},
+      {el("svg", {{"viewBox", "0 0 1e400 10"}}, {square()}),
+       "not a finite number from the viewBox of an <svg>: 0 0 1e400 10"},
+  };
+  for (const Case& c : cases) {
+    try {
+      convert(c.root);
+      ADD_FAILURE() << "converted: " << c.message;
+    } catch (const NumberOverflow& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+}
+
 TEST(SvgImportConvert, TransformsAreBakedOrCarried) {
   // A rotated group around a rect: the rect keeps its coordinates and carries the rotation.
   GraphicDocument rect =
