@@ -240,8 +240,8 @@ TEST(SvgImportConvert, AnOverflowNamesItsAttribute) {
        "not a finite number from the d of a <path>: M0 0 L1e308 0"},
       {svg({el("g", {{"transform", "scale(1e300)"}}, {el("path", {{"d", "M0 0 L1e10 0"}})})}),
        "not a finite number from the transform of a <g>: scale(1e300)"},
-      {svg({el("ellipse", {{"rx", "1e400"}, {"ry", "1"}})}),
-       "not a finite number from the rx of an <ellipse>: 1e400"},
+      {svg({el("rect", {{"x", "1e308"}, {"width", "1.5e308"}, {"height", "1"}})}),
+       "not a finite number from the width of a <rect>: 1.5e308"},
       {el("svg", {{"viewBox", "0 0 1e400 10"}}, {square()}),
        "not a finite number from the viewBox of an <svg>: 0 0 1e400 10"},
   };
