@@ -20,6 +20,7 @@
 #include "editor/startup.h"
 #include "editor/state_json.h"
 #include "files/writer.h"
+#include "page_editor.h"
 
 namespace nestrel {
 namespace {
@@ -108,8 +109,8 @@ Modifiers modifiers(bool shift, bool ctrl, bool alt, bool meta) {
 }
 
 void create(val adapter, bool coarse, bool isMac, bool shell) {
-  ports = std::make_unique<PagePorts>(std::move(adapter));
-  editor = std::make_unique<Editor>(Ports{*ports, *ports, *ports, *ports},
+  ports = std::make_unique<PagePorts>(adapter);
+  editor = std::make_unique<Editor>(Ports{*ports, *ports, *ports, *ports, pageChrome(adapter)},
                                     Platform{coarse, isMac, shell});
 }
 
@@ -172,9 +173,11 @@ bool runAction(std::string id) {
 
 std::string actionIds() {
   std::string out = "[";
-  for (const ActionRow& row : actions()) {
-    if (out.size() > 1) out.push_back(',');
-    appendJsonString(out, row.id);
+  if (editor) {
+    for (std::string_view id : nestrel::actionIds(*editor)) {
+      if (out.size() > 1) out.push_back(',');
+      appendJsonString(out, id);
+    }
   }
   return out + "]";
 }
@@ -241,6 +244,11 @@ val setDocument(std::string json) {
 }
 
 }  // namespace
+
+void withPageEditor(const std::function<void(Editor&)>& work) {
+  guarded(work);
+}
+
 }  // namespace nestrel
 
 EMSCRIPTEN_BINDINGS(nestrel_editor) {
