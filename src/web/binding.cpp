@@ -171,7 +171,7 @@ bool runAction(std::string id) {
   return known;
 }
 
-std::string actionIds() {
+std::string actionIdsJson() {
   std::string out = "[";
   if (editor) {
     for (std::string_view id : nestrel::actionIds(*editor)) {
@@ -263,7 +263,7 @@ EMSCRIPTEN_BINDINGS(nestrel_editor) {
   function("fire", &nestrel::fireTimer);
   function("paint", &nestrel::repaint);
   function("run", &nestrel::runAction);
-  function("actionIds", &nestrel::actionIds);
+  function("actionIds", &nestrel::actionIdsJson);
   function("text", &nestrel::documentText);
   function("state", &nestrel::state);
   function("setState", &nestrel::setState);

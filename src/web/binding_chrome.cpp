@@ -38,6 +38,10 @@ class PageChrome : public Chrome {
 
 std::unique_ptr<PageChrome> chrome;
 
+void build() {
+  withPageEditor([](Editor& e) { buildChrome(e); });
+}
+
 bool activate(std::string id) {
   bool known = false;
   withPageEditor([&](Editor& e) { known = activateChrome(e, id); });
@@ -63,6 +67,7 @@ Chrome& pageChrome(val adapter) {
 
 EMSCRIPTEN_BINDINGS(nestrel_chrome) {
   using namespace emscripten;
+  function("buildChrome", &nestrel::build);
   function("chromeActivate", &nestrel::activate);
   function("chromeSlide", &nestrel::slide);
   function("chromeDialogClosed", &nestrel::dialogClosed);

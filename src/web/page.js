@@ -207,6 +207,8 @@ async function boot() {
   listen(editor);
   listenChrome(editor);
   publish(editor);
+  // The bar takes its height before the canvas is measured for the first fit.
+  editor.buildChrome();
   measure(editor);
   editor.start();
 }

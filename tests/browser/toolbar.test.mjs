@@ -88,11 +88,12 @@ test('every command by its button and by its key', async () => {
 
   // Undo and redo.
   for (const how of ['button', 'key']) {
+    const was = await page.inputValue('#title');
     await retitle(page, `One ${how}`);
     assert.equal(await page.locator('#undo').isEnabled(), true);
     if (how === 'button') await page.click('#undo');
     else await page.keyboard.press('Control+z');
-    assert.equal(await page.inputValue('#title'), 'Untitled', how);
+    assert.equal(await page.inputValue('#title'), was, how);
     assert.equal(await page.locator('#redo').isEnabled(), true);
     if (how === 'button') await page.click('#redo');
     else await page.keyboard.press('Control+Shift+Z');

@@ -31,20 +31,20 @@ void shot(Harness& h) {
   h.state().doc = doc;
 }
 
-using Setup = std::function<void(Harness&)>;
+using Arrange = std::function<void(Harness&)>;
 
-const Setup PLAIN = [](Harness&) {};
-const Setup SHOT = shot;
-const Setup BACKDROP_ONLY = [](Harness& h) {
+const Arrange PLAIN = [](Harness&) {};
+const Arrange SHOT = shot;
+const Arrange BACKDROP_ONLY = [](Harness& h) {
   h.state().doc = withBackdrop(ImageSource("data:image/png;base64,AAAA"), 960, 600);
 };
-Setup selecting(const char* id) {
+Arrange selecting(const char* id) {
   return [id](Harness& h) {
     shot(h);
     h.state().selection = id;
   };
 }
-Setup confirming(const char* selection) {
+Arrange confirming(const char* selection) {
   return [selection](Harness& h) {
     shot(h);
     h.state().selection = selection;
@@ -52,10 +52,10 @@ Setup confirming(const char* selection) {
   };
 }
 // One square committed, so that there is a step to undo.
-const Setup ONE_STEP = [](Harness& h) {
+const Arrange ONE_STEP = [](Harness& h) {
   commit(*h.editor, [](GraphicDocument& doc) { place(doc, square(10), red()); });
 };
-const Setup UNDONE = [](Harness& h) {
+const Arrange UNDONE = [](Harness& h) {
   ONE_STEP(h);
   run(*h.editor, "undo");
 };
@@ -65,7 +65,7 @@ const std::vector<std::string> SHOT_IDS{"a1", "a2", "a3"};
 TEST(EditorCommands, EachCommandEnabledAndDisabled) {
   struct Case {
     const char* why;
-    Setup setup;
+    Arrange setup;
     const char* command;
     std::vector<std::string> scene;        // identifiers after, in order
     std::optional<std::string> selection;  // after
@@ -201,7 +201,7 @@ TEST(EditorCommands, EachCommandEnabledAndDisabled) {
 TEST(EditorCommands, EnabledRulesFollowTheStateOnEveryRepaint) {
   struct Case {
     const char* why;
-    Setup setup;
+    Arrange setup;
     std::vector<std::string> on;  // of undo, redo, delete, duplicate, bring-to-front,
                                   // send-to-back, clear
   };
