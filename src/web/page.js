@@ -1,6 +1,7 @@
 // The page's binding: starts the editor, carries its ports out on the DOM and hands it every
 // event as a plain record. It decides nothing; what happens is the editor's.
 import { applyLayer } from './reconcile.js';
+import { chromeAdapter, listenChrome } from './chrome.js';
 
 const $ = (id) => document.getElementById(id);
 const canvas = $('canvas');
@@ -74,6 +75,7 @@ function adapter(editor) {
     property(name, value) {
       document.documentElement.style.setProperty(name, value);
     },
+    ...chromeAdapter(),
   };
 }
 
@@ -203,7 +205,10 @@ async function boot() {
   const shell = Boolean(window.qt && window.qt.webChannelTransport);
   editor.create(adapter(editor), coarse, isMac, shell);
   listen(editor);
+  listenChrome(editor);
   publish(editor);
+  // The bar takes its height before the canvas is measured for the first fit.
+  editor.buildChrome();
   measure(editor);
   editor.start();
 }
