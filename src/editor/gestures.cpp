@@ -139,6 +139,9 @@ void pointer(Editor& editor, const PointerEvent& event) {
     case PointerPhase::Leave:
       release(editor, event);
       break;
+    case PointerPhase::DoubleClick:
+      doubleClick(editor, event);
+      break;
   }
 }
 

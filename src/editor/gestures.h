@@ -6,7 +6,7 @@
 
 namespace nestrel {
 
-// One pointer event on the canvas: a press, move, release, cancel or leave.
+// One pointer event on the canvas: a press, move, release, cancel, leave or double-click.
 void pointer(Editor& editor, const PointerEvent& event);
 
 // The platform's double-click on the canvas: opens the caret on the label under it, whatever
