@@ -22,7 +22,7 @@ std::optional<PngHeader> pngHeader(std::string_view file);
 enum class PngFilter { None, Sub, Up, Paeth, PerRow };
 
 struct PngSettings {
-  int level = 1;  // libdeflate's compression level, 1 (fastest) to 12
+  int level = 1;  // libdeflate's compression level: 0 stores, 1 (fastest) to 12 compress
   PngFilter filter = PngFilter::Up;
 };
 
