@@ -8,6 +8,7 @@ packages=(
   emscripten chromium xvfb
   qt6-base-dev qt6-webengine-dev qt6-webchannel-dev nlohmann-json3-dev libx11-dev openbox xdotool x11-utils trayer
   qt6-svg-dev dpkg-dev desktop-file-utils lintian shared-mime-info xdg-utils
+  libfile-mimeinfo-perl
 )
 
 missing=()

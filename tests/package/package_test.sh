@@ -45,10 +45,10 @@ expect "the menu entry validates" desktop-file-validate /usr/share/applications/
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 printf '%%tolvex 0 graphic/v0\n' >"$scratch/shot.tolv"
-cp "$scratch/shot.tolv" "$scratch/shot.txt"
+cp "$scratch/shot.tolv" "$scratch/shot"
 type=$(XDG_DATA_DIRS=/usr/share xdg-mime query filetype "$scratch/shot.tolv")
 expect "a .tolv file is a tolvex graphic ($type)" test "$type" = application/x-tolvex-graphic
-type=$(XDG_DATA_DIRS=/usr/share xdg-mime query filetype "$scratch/shot.txt")
+type=$(XDG_DATA_DIRS=/usr/share xdg-mime query filetype "$scratch/shot")
 expect "the first line alone names the type ($type)" test "$type" = application/x-tolvex-graphic
 default=$(HOME=$scratch XDG_DATA_DIRS=/usr/share xdg-mime query default application/x-tolvex-graphic)
 expect "nestrel opens it by default ($default)" test "$default" = nestrel.desktop
