@@ -89,6 +89,8 @@ void Shell::start() {
   }
   // The window is created visible unless tray mode hides it; never showing it avoids a flash.
   if (!isTrayMode(args_)) mainWindow_->show();
+  // Held by the page's bridge until the editor has subscribed, so it is never lost to start-up.
+  if (wantsCapture(args_)) broadcast(EVENT_CAPTURE, nullptr);
   if (const auto path = candidateDocument(args_); path && somethingExistsAt(*path)) {
     try {
       announceLater(OPENED_DELAY_MS, EVENT_OPENED, toJson(read_document(*path)));
@@ -126,6 +128,11 @@ void Shell::present_main_window() {
 }
 
 void Shell::onSecondLaunch(const Handover& handover) {
+  // A key bound to "nestrel --capture" must not flash the editor before the desktop is frozen.
+  if (wantsCapture(handover.args)) {
+    broadcast(EVENT_CAPTURE, nullptr);
+    return;
+  }
   present_main_window();
   const auto path = handedOverDocument(handover);
   if (!path || !somethingExistsAt(*path)) return;

@@ -3,7 +3,7 @@
 second launches and tray mode. The page's console reaches the driver through the shell's standard
 error (NESTREL_PAGE_CONSOLE), and each scenario's script runs in the page (NESTREL_TEST_SCRIPT).
 
-Usage: drive.py path/to/nestrel
+Usage: drive.py path/to/nestrel [scenario ...]   (all scenarios when none is named)
 Prints one line per check and closes with "N passed, N failed"; exits non-zero on any failure."""
 
 import json
@@ -398,6 +398,21 @@ def hands_over(d):
     shell.check_stderr()
 
 
+def asks_for_capture(d):
+    """`nestrel --capture` starts in the tray and asks the page for a capture; a second
+    `--capture` asks the running instance again without presenting its window first."""
+    shell = d.shell("--capture", script="start.js")
+    shell.wait_record(lambda r: r.get("event") == "nestrel://capture", "capture event")
+    shell.wait_record(lambda r: "ready" in r, "interactive page")
+    check(not d.desktop.visible(), "a capture launch showed the editor")
+    code, _, _ = d.launch("--capture")
+    check(code == 0, f"the second launch exited with {code}")
+    shell.wait_record(lambda r: len(shell.events("nestrel://capture")) == 2, "second capture event", timeout=10)
+    check(not d.desktop.visible(), "a second capture launch presented the editor")
+    check(not shell.events("nestrel://opened"), "--capture was taken for a document")
+    shell.check_stderr()
+
+
 def after_a_crash(d):
     """An instance that died without cleaning up leaves its socket behind; the next start must
     become the instance instead of handing its launch to nobody."""
@@ -497,7 +512,7 @@ def tray_icon(d):
 
 
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) < 2:
         sys.exit(__doc__)
     driver = Driver(sys.argv[1])
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
@@ -505,12 +520,13 @@ def main():
     import capture
     try:
         for name, scenario in capture.SCENARIOS + [("starts clean", starts_clean), ("command channel", drives_commands),
-                               ("second launches", hands_over),
+                               ("second launches", hands_over), ("capture launches", asks_for_capture),
                                ("start after a crash", after_a_crash),
                                ("root without the sandbox", root_without_sandbox), ("tray mode", tray_mode),
                                ("tray icon", tray_icon),
                                ("start figures", measures_start)]:
-            driver.run(name, scenario)
+            if len(sys.argv) == 2 or name in sys.argv[2:]:
+                driver.run(name, scenario)
     finally:
         driver.finish()
     for name, value in driver.figures:
