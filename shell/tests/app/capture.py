@@ -234,5 +234,33 @@ def two_monitors(d):
         xrandr(d, "--delmonitor", "right")
 
 
+def without_shared_memory(d):
+    """An X server without the shared memory extension: the screen is read the plain way."""
+    read, write = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1920x1080x24", "-nolisten",
+                             "tcp", "-extension", "MIT-SHM"], pass_fds=[write],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write)
+    number = b""
+    while not number.endswith(b"\n"):
+        chunk = os.read(read, 16)
+        check(chunk, "the second Xvfb did not start")
+        number += chunk
+    os.close(read)
+    d.helpers.append(xvfb)
+    saved = d.env
+    d.env = dict(saved, DISPLAY=":" + number.decode().strip())
+    try:
+        show_known_picture(d)
+        shell = d.shell("--tray", script="capture_cancel.js")
+        capture = shell.wait_record(lambda r: r.get("step") == "capture", "the capture", timeout=60)
+        check(capture["ok"], f"capture_region without shared memory: {capture}")
+        desktop = shell.wait_record(lambda r: r.get("step") == "desktop", "the held picture", timeout=60)
+        check((desktop["width"], desktop["height"]) == (1920, 1080), f"held {desktop['width']}x{desktop['height']}")
+        shell.wait_record(lambda r: r.get("step") == "after", "the cancel", timeout=60)
+    finally:
+        d.env = saved
+
+
 SCENARIOS = [("capture and delivery", captures_and_delivers), ("capture cancelled in tray mode", cancels_from_the_tray),
-             ("two monitors", two_monitors)]
+             ("two monitors", two_monitors), ("no shared memory", without_shared_memory)]
