@@ -59,6 +59,11 @@ Shell::~Shell() {
 }
 
 void Shell::start() {
+  serveHeldPicture([this]() -> std::optional<std::string> {
+    std::lock_guard held(slot_.lock);
+    if (!slot_.capture) return std::nullopt;
+    return slot_.capture->png;
+  });
   profile_ = makeProfile(this);
   const auto dispatch = [this](Bridge* bridge, int id, const QString& name, const QString& args) {
     this->dispatch(bridge, id, name, args);
