@@ -13,6 +13,7 @@
 
 #include "app/bridge.h"
 #include "app/diagnostics.h"
+#include "app/key_watch.h"
 #include "app/main_window.h"
 #include "app/page.h"
 #include "app/page_scheme.h"
@@ -68,10 +69,11 @@ void Shell::start() {
   page->load(pageUrl(NESTREL_MAIN_PAGE));
   if (qEnvironmentVariableIsSet("NESTREL_TEST_SCRIPT")) runTestScript();
 
-  // Setup. The global shortcut and the Print Screen watcher come with screen capture.
+  // Setup.
+  keys_ = new KeyWatch([this] { requestCapture(); }, this);
   announceLater(PRINT_KEY_DELAY_MS, EVENT_PRINT_KEY, true);
   tray_ = new Tray(TrayActions{
-                       [this] { broadcast(EVENT_CAPTURE, nullptr); },
+                       [this] { requestCapture(); },
                        [this] { present_main_window(); },
                        [] { QCoreApplication::exit(0); },
                    },
@@ -116,6 +118,10 @@ void Shell::present_main_window() {
   mainWindow_->setWindowState(mainWindow_->windowState() & ~Qt::WindowMinimized);
   mainWindow_->raise();
   mainWindow_->activateWindow();
+}
+
+void Shell::requestCapture() {
+  if (captureGate_.admit(TriggerGate::Clock::now())) broadcast(EVENT_CAPTURE, nullptr);
 }
 
 void Shell::onSecondLaunch(const Handover& handover) {

@@ -15,12 +15,14 @@
 #include "core/json.h"
 #include "core/launch.h"
 #include "core/shell_commands.h"
+#include "core/trigger_gate.h"
 
 class QWebEngineProfile;
 
 namespace nestrel {
 
 class Bridge;
+class KeyWatch;
 class MainWindow;
 class Tray;
 
@@ -38,6 +40,8 @@ class Shell : public QObject, public Host {
   void broadcast(const char* event, const Json& payload);
 
   void present_main_window();
+  // Ctrl+Shift+S, Print Screen and the tray's "Capture region": ask the editor for a capture.
+  void requestCapture();
   void onSecondLaunch(const Handover& handover);
 
   std::optional<std::string> chooseFileToOpen(const FileFilter& filter) override;
@@ -61,6 +65,8 @@ class Shell : public QObject, public Host {
   QPointer<MainWindow> mainWindow_;
   std::vector<QPointer<Bridge>> bridges_;
   Tray* tray_ = nullptr;
+  KeyWatch* keys_ = nullptr;
+  TriggerGate captureGate_;
 };
 
 }  // namespace nestrel

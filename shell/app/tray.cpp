@@ -33,8 +33,12 @@ QIcon applicationIcon() {
   return icon;
 }
 
-Tray::Tray(TrayActions actions, QObject* parent) : QObject(parent), actions_(std::move(actions)) {
-  if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
+Tray::Tray(TrayActions actions, QObject* parent)
+    : QObject(parent),
+      actions_(std::move(actions)),
+      available_(QSystemTrayIcon::isSystemTrayAvailable()) {
+  // Made even when no tray runs yet: a panel that starts after us (nestrel --tray at login)
+  // embeds the icon as soon as it appears.
   menu_ = new QMenu;
   for (const TrayItem& item : TRAY_MENU) {
     QAction* action = menu_->addAction(QString::fromUtf8(item.label));
@@ -49,8 +53,10 @@ Tray::Tray(TrayActions actions, QObject* parent) : QObject(parent), actions_(std
   icon_ = new QSystemTrayIcon(QApplication::windowIcon(), this);
   icon_->setToolTip(QString::fromUtf8(TRAY_TOOLTIP));
   icon_->setContextMenu(menu_);
+  // The right button opens the menu (the icon does that itself); only the left one presents the
+  // window, and a double click is a left click too.
   connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
-    if (why == QSystemTrayIcon::Trigger) actions_.open();
+    if (why == QSystemTrayIcon::Trigger || why == QSystemTrayIcon::DoubleClick) actions_.open();
   });
   icon_->show();
 }
