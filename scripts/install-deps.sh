@@ -6,7 +6,8 @@ packages=(
   build-essential cmake ninja-build pkg-config python3 clang clang-format libclang-rt-14-dev
   googletest libgtest-dev libbenchmark-dev libboost-dev libxml2-dev unicode-data adwaita-icon-theme
   emscripten chromium xvfb
-  qt6-base-dev qt6-webengine-dev qt6-webchannel-dev nlohmann-json3-dev libx11-dev openbox xdotool x11-utils trayer
+  qt6-base-dev qt6-webengine-dev qt6-webchannel-dev nlohmann-json3-dev libx11-dev libxcb1-dev
+  libxcb-xinput-dev openbox xdotool x11-utils x11-xserver-utils trayer python3-xlib
 )
 
 missing=()

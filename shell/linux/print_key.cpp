@@ -8,10 +8,27 @@
 
 namespace nestrel {
 
+namespace {
+
+// Raw events travel as generic events; a server without that extension accepts the selection
+// and then has no way to send them.
+bool carriesGenericEvents(xcb_connection_t* connection) {
+  constexpr char NAME[] = "Generic Event Extension";
+  xcb_query_extension_reply_t* reply = xcb_query_extension_reply(
+      connection, xcb_query_extension(connection, sizeof NAME - 1, NAME), nullptr);
+  const bool present = reply != nullptr && reply->present;
+  std::free(reply);
+  return present;
+}
+
+}  // namespace
+
 bool watchPrintKey(xcb_connection_t* connection, xcb_window_t root, PrintKeyWatch& watch) {
   watch = {};
   const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_input_id);
-  if (extension == nullptr || !extension->present) return false;
+  if (extension == nullptr || !extension->present || !carriesGenericEvents(connection)) {
+    return false;
+  }
   xcb_input_xi_query_version_reply_t* version = xcb_input_xi_query_version_reply(
       connection, xcb_input_xi_query_version(connection, 2, 2), nullptr);
   if (version == nullptr) return false;

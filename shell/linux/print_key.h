@@ -18,7 +18,8 @@ struct PrintKeyWatch {
 };
 
 // Asks for raw key releases on the root window. False when the server lacks version 2.1 of the
-// input extension, the first where raw events reach every client that asks, or refuses.
+// input extension (the first where raw events reach every client that asks) or the generic
+// event extension that carries them, or refuses.
 bool watchPrintKey(xcb_connection_t* connection, xcb_window_t root, PrintKeyWatch& watch);
 
 // After a change of the keyboard mapping: Print Screen may sit on another key now.
