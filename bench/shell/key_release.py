@@ -21,9 +21,8 @@ SPACING = "0.4"  # seconds, past the spacing of capture requests
 
 def measure(d):
     shell = ready_shell(d, "--tray")
-    presser = Client(d, "presses", str(PRESSES), SPACING)
-    presser.wait_line("released", timeout=10)
-    presser.process.wait(PRESSES * 2)
+    presser = Client(d, "presses", str(PRESSES), SPACING, "0.02")
+    presser.wait_line("done", timeout=PRESSES * 2)
     shell.wait_record(lambda r: len(capture_times(shell)) >= PRESSES, "every capture request", timeout=10)
     sent = [float(line.split()[1]) for line in presser.lines if line.startswith("released")]
     arrived = capture_times(shell)
