@@ -111,7 +111,18 @@ def openbox(d, print_command=None):
     d.desktop.openbox = subprocess.Popen(["openbox", "--replace", "--config-file", str(path)],
                                          env={**os.environ, "DISPLAY": d.desktop.display},
                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    old.wait(10)  # it leaves once the new one has taken over
+    try:
+        old.wait(30)  # it leaves once the new one has taken over, slowly on a busy machine
+    except subprocess.TimeoutExpired:
+        old.terminate()
+        old.wait(5)
+    deadline = time.time() + 30
+    while d.desktop.openbox.poll() is None and time.time() < deadline:
+        if subprocess.run(["xprop", "-display", d.desktop.display, "-root", "_NET_SUPPORTING_WM_CHECK"],
+                          capture_output=True, text=True).stdout.count("window id"):
+            break
+        time.sleep(0.05)
+    check(d.desktop.openbox.poll() is None, "openbox did not start again")
     time.sleep(0.3)
 
 
@@ -217,10 +228,14 @@ def tray_geometry(d, found):
 
 def shortcut_held_elsewhere(d):
     """Another program holds Ctrl+Shift+S first: nestrel says so and runs on without any of its
-    own grabs, and Print Screen and every item of the tray still work, in tray mode."""
+    own grabs, and Print Screen and every item of the tray still work, in tray mode. The tray
+    starts after nestrel, as a panel may at login, and still gets its icon."""
     openbox(d)
     grabber = Client(d, "grab")
     grabber.wait_line("grabbed")
+    shell = ready_shell(d, "--tray")
+    check(SHORTCUT_REFUSED in shell.lines, f"no refusal on standard error: {shell.lines[-5:]}")
+    check(not d.desktop.visible(), "the main window is visible in tray mode")
     tray = subprocess.Popen(["trayer", "--edge", "bottom", "--align", "left", "--widthtype", "pixel",
                              "--width", "120", "--heighttype", "pixel", "--height", "32"],
                             env=dict(d.env), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -228,10 +243,6 @@ def shortcut_held_elsewhere(d):
         found = d.desktop.xdotool("search", "--sync", "--class", "trayer", timeout=15)
         check(found, "the tray did not start")
         time.sleep(0.3)
-        shell = ready_shell(d, "--tray")
-        check(SHORTCUT_REFUSED in shell.lines, f"no refusal on standard error: {shell.lines[-5:]}")
-        check(not d.desktop.visible(), "the main window is visible in tray mode")
-
         for on in (False, True):
             # Nestrel keeps none of its grabs, not even under Num Lock, where the other program
             # holds nothing: a shortcut that works in one lock state only would be a puzzle.
