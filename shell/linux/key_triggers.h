@@ -5,7 +5,6 @@
 #include <xcb/xcb.h>
 
 #include <functional>
-#include <optional>
 #include <string>
 
 #include "linux/global_keys.h"
@@ -26,9 +25,6 @@ class KeyTriggers {
   ~KeyTriggers();
   KeyTriggers(const KeyTriggers&) = delete;
   KeyTriggers& operator=(const KeyTriggers&) = delete;
-
-  bool holdsShortcut() const { return !grab_.keycodes.empty(); }
-  bool watchesPrintKey() const { return print_.extension != 0; }
 
   // The connection's descriptor, readable when events wait; -1 without a connection.
   int descriptor() const;

@@ -96,15 +96,13 @@ def openbox(d, print_command=None):
     """Openbox again, with Print Screen and Alt+Print Screen bound to `print_command` (its own
     configuration binds them to a screenshot program), or bound to nothing, so that they reach
     the focused window."""
-    config = (Path("/etc/xdg/openbox/rc.xml")).read_text()
-    bindings = re.compile(r'<keybind key="(A-)?Print">.*?</keybind>', re.S)
-    check(len(bindings.findall(config)) == 2, "openbox's configuration no longer binds Print Screen")
+    config = re.sub(r'<keybind key="(A-)?Print">.*?</keybind>', "",
+                    Path("/etc/xdg/openbox/rc.xml").read_text(), flags=re.S)
     if print_command:
-        config = bindings.sub(lambda m: f'<keybind key="{m.group(1) or ""}Print"><action name="Execute">'
-                              f'<command>{print_command} {m.group(1) or ""}Print</command></action></keybind>',
-                              config)
-    else:
-        config = bindings.sub("", config)
+        bound = "".join(f'<keybind key="{key}"><action name="Execute"><command>{print_command} {key}'
+                        f'</command></action></keybind>' for key in ("Print", "A-Print"))
+        check("</keyboard>" in config, "openbox's configuration has no keyboard section")
+        config = config.replace("</keyboard>", bound + "</keyboard>")
     path = d.temp / f"openbox-{len(list(d.temp.glob('openbox-*')))}.xml"
     path.write_text(config)
     old = d.desktop.openbox
