@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QSystemTrayIcon>
@@ -53,12 +54,35 @@ Tray::Tray(TrayActions actions, QObject* parent)
   icon_ = new QSystemTrayIcon(QApplication::windowIcon(), this);
   icon_->setToolTip(QString::fromUtf8(TRAY_TOOLTIP));
   icon_->setContextMenu(menu_);
-  // The right button opens the menu (the icon does that itself); only the left one presents the
-  // window, and a double click is a left click too.
+  // Trays that speak D-Bus open the menu themselves and report clicks here; a double click is a
+  // left click too. The icon Qt draws itself in an X11 tray goes through eventFilter().
   connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
     if (why == QSystemTrayIcon::Trigger || why == QSystemTrayIcon::DoubleClick) actions_.open();
   });
   icon_->show();
+  qApp->installEventFilter(this);
+}
+
+bool Tray::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+      type != QEvent::MouseButtonDblClick) {
+    return false;
+  }
+  // In an X11 tray Qt draws the icon with a widget of its own, which opens the menu and presents
+  // the window on the press. Like any button, ours act on the release, and only when the button
+  // comes up over the icon.
+  if (watched->objectName() != QLatin1String("QSystemTrayIconSys")) return false;
+  const auto* mouse = static_cast<const QMouseEvent*>(event);
+  const Qt::MouseButton button = mouse->button();
+  if (button != Qt::LeftButton && button != Qt::RightButton) return false;
+  const auto* widget = qobject_cast<const QWidget*>(watched);
+  if (type == QEvent::MouseButtonRelease && widget != nullptr &&
+      widget->rect().contains(mouse->position().toPoint())) {
+    if (button == Qt::LeftButton) actions_.open();
+    if (button == Qt::RightButton) menu_->popup(mouse->globalPosition().toPoint());
+  }
+  return true;
 }
 
 Tray::~Tray() {

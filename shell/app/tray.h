@@ -25,6 +25,9 @@ class Tray : public QObject {
   ~Tray() override;
   bool available() const { return available_; }
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   TrayActions actions_;
   QMenu* menu_ = nullptr;

@@ -275,6 +275,15 @@ def shortcut_held_elsewhere(d):
         d.desktop.wait_visible(False)
         time.sleep(0.3)
         check(shell.process.poll() is None, "closing in tray mode ended the program")
+        # The left button presents the window on its release, not on its press.
+        d.desktop.xdotool("mousemove", *icon)
+        d.desktop.xdotool("mousedown", "1")
+        time.sleep(0.5)
+        check(not d.desktop.visible(), "the press of the left button presented the window")
+        d.desktop.xdotool("mouseup", "1")
+        d.desktop.wait_visible(True)
+        d.desktop.close_window(d.desktop.visible()[0])
+        d.desktop.wait_visible(False)
         click("3")  # the right button opens the menu only
         time.sleep(0.5)
         d.desktop.xdotool("key", "Escape")
