@@ -15,6 +15,7 @@
 #include "app/diagnostics.h"
 #include "app/key_watch.h"
 #include "app/main_window.h"
+#include "app/overlay_window.h"
 #include "app/page.h"
 #include "app/page_scheme.h"
 #include "app/tray.h"
@@ -54,6 +55,7 @@ Shell::~Shell() {
   closing_ = true;
   workers_.waitForDone();
   // Pages go before the profile they were made from.
+  delete overlay_;
   delete mainWindow_;
 }
 
@@ -84,6 +86,8 @@ void Shell::start() {
   }
   // The window is created visible unless tray mode hides it; never showing it avoids a flash.
   if (!isTrayMode(args_)) mainWindow_->show();
+  // Held by the page's bridge until the editor has subscribed, so it is never lost to start-up.
+  if (wantsCapture(args_)) broadcast(EVENT_CAPTURE, nullptr);
   if (const auto path = candidateDocument(args_); path && somethingExistsAt(*path)) {
     try {
       announceLater(OPENED_DELAY_MS, EVENT_OPENED, toJson(read_document(*path)));
@@ -125,6 +129,11 @@ void Shell::requestCapture() {
 }
 
 void Shell::onSecondLaunch(const Handover& handover) {
+  // A key bound to "nestrel --capture" must not flash the editor before the desktop is frozen.
+  if (wantsCapture(handover.args)) {
+    requestCapture();
+    return;
+  }
   present_main_window();
   const auto path = handedOverDocument(handover);
   if (!path || !somethingExistsAt(*path)) return;
@@ -183,11 +192,6 @@ std::optional<std::string> Shell::chooseFileToSave(const FileFilter& filter,
     return localPath(QFileDialog::getSaveFileName(
         nullptr, QString(), QString::fromStdString(suggested), dialogFilter(filter)));
   });
-}
-
-std::vector<WindowFrame> Shell::windowFrames(const FrozenCapture&) {
-  // Window frames are read when capturing exists; nothing is ever frozen before that.
-  return {};
 }
 
 void Shell::runTestScript() {

@@ -35,7 +35,4 @@ class Tray : public QObject {
   bool available_ = false;
 };
 
-// The application's icon, drawn rather than loaded, until the shell has icons of its own.
-QIcon applicationIcon();
-
 }  // namespace nestrel
