@@ -10,7 +10,7 @@ packages=(
   libdeflate-dev libspng-dev libpng-dev libxcb1-dev libxcb-randr0-dev libxcb-shm0-dev
   x11-xserver-utils xclip xterm hsetroot
   qt6-svg-dev dpkg-dev desktop-file-utils lintian shared-mime-info xdg-utils
-  libfile-mimeinfo-perl
+  libfile-mimeinfo-perl libxcb-xinput-dev python3-xlib
 )
 
 missing=()

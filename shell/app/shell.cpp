@@ -13,6 +13,7 @@
 
 #include "app/bridge.h"
 #include "app/diagnostics.h"
+#include "app/key_watch.h"
 #include "app/main_window.h"
 #include "app/overlay_window.h"
 #include "app/page.h"
@@ -75,10 +76,11 @@ void Shell::start() {
   page->load(pageUrl(NESTREL_MAIN_PAGE));
   if (qEnvironmentVariableIsSet("NESTREL_TEST_SCRIPT")) runTestScript();
 
-  // Setup. The global shortcut and the Print Screen watcher come with the capture triggers.
+  // Setup.
+  keys_ = new KeyWatch([this] { requestCapture(); }, this);
   announceLater(PRINT_KEY_DELAY_MS, EVENT_PRINT_KEY, true);
   tray_ = new Tray(TrayActions{
-                       [this] { broadcast(EVENT_CAPTURE, nullptr); },
+                       [this] { requestCapture(); },
                        [this] { present_main_window(); },
                        [] { QCoreApplication::exit(0); },
                    },
@@ -127,10 +129,14 @@ void Shell::present_main_window() {
   mainWindow_->activateWindow();
 }
 
+void Shell::requestCapture() {
+  if (captureGate_.admit(TriggerGate::Clock::now())) broadcast(EVENT_CAPTURE, nullptr);
+}
+
 void Shell::onSecondLaunch(const Handover& handover) {
   // A key bound to "nestrel --capture" must not flash the editor before the desktop is frozen.
   if (wantsCapture(handover.args)) {
-    broadcast(EVENT_CAPTURE, nullptr);
+    requestCapture();
     return;
   }
   present_main_window();
