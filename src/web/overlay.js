@@ -104,28 +104,50 @@ $('drop').addEventListener('click', () => {
   if (picker) picker.drop(); else cancel();
 });
 
+// The held picture and its size in capture pixels, or null when there is none to show. Inside
+// the program the picture is a file on the page's own origin: a 4K desktop read that way takes
+// milliseconds, where the same bytes in base64 through the command channel take seconds. The
+// command's answer is the way elsewhere, and when that file cannot be read.
+async function heldPicture() {
+  if (location.protocol === 'nestrel:') {
+    shot.src = 'captured-desktop.png';
+    try {
+      await shot.decode();
+      return { width: shot.naturalWidth, height: shot.naturalHeight };
+    } catch (e) {
+      // Ask the shell for it instead.
+    }
+  }
+  let desktop = null;
+  try {
+    desktop = await shell.invoke('captured_desktop');
+  } catch (e) {
+    return null;
+  }
+  if (!desktop || typeof desktop.png !== 'string') return null;
+  shot.src = `data:image/png;base64,${desktop.png}`;
+  try {
+    await shot.decode();
+  } catch (e) {
+    // A picture that does not decode leaves nothing to choose from: only cancelling remains.
+    return null;
+  }
+  return { width: Number(desktop.width), height: Number(desktop.height) };
+}
+
 async function boot() {
   // The picker's code loads while the shell answers.
   const loading = createNestrelOverlay();
   let desktop = null;
   let windows = '[]';
-  let shown = Promise.resolve();
   if (shell) {
-    try {
-      desktop = await shell.invoke('captured_desktop');
-    } catch (e) {
-      desktop = null;
-    }
-    if (desktop && typeof desktop.png === 'string') {
-      shot.src = `data:image/png;base64,${desktop.png}`;
-      shown = shot.decode();
+    desktop = await heldPicture();
+    if (desktop) {
       try {
         windows = JSON.stringify(await shell.invoke('screen_windows'));
       } catch (e) {
         windows = '[]';
       }
-    } else {
-      desktop = null;
     }
   }
   const module = await loading;
@@ -138,10 +160,7 @@ async function boot() {
   }
   picker = module;
   performance.mark('nestrel-overlay-ready');
-  // A picture that does not decode leaves nothing to choose from: only cancelling remains.
-  shown.then(
-    () => requestAnimationFrame(() => performance.mark('nestrel-overlay-painted')),
-    () => module.fail());
+  if (desktop) requestAnimationFrame(() => performance.mark('nestrel-overlay-painted'));
 }
 
 boot().catch(() => {
