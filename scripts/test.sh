@@ -57,6 +57,9 @@ cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DNESTREL_BENCH=
   -DNESTREL_TESTS=OFF >/dev/null
 cmake --build build/release -j "$jobs"
 
+step "the Debian package: built, inspected, installed, run and removed"
+tests/package/package_test.sh
+
 if [ -x fuzz/run.sh ]; then
   step "fuzzing the notation parser, the reader and the SVG importer briefly"
   fuzz/run.sh "${NESTREL_FUZZ_SECONDS:-20}"
