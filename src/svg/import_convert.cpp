@@ -151,8 +151,10 @@ std::optional<NumberOverflow> overflowIn(const XmlNode& el) {
     while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
     text = text.substr(0, cut) + "...";
   }
+  // As the refusals write them: "an <ellipse>", "an <svg>", "a <use>".
   const bool vowel =
-      !el.name.empty() && std::string_view("aeiou").find(el.name[0]) != std::string_view::npos;
+      el.name == "svg" ||
+      (!el.name.empty() && std::string_view("aeio").find(el.name[0]) != std::string_view::npos);
   return NumberOverflow("not a finite number from the " + holder->name + " of " +
                         (vowel ? "an <" : "a <") + el.name + ">: " + text);
 }

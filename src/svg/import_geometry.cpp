@@ -20,6 +20,8 @@ namespace nestrel::svgimport {
 
 namespace {
 
+constexpr double MAX_PATH_COORDINATE = 214748.3647;  // 2^31 - 1 steps of the grid
+
 std::optional<std::string_view> attr(const XmlNode& el, std::string_view name) {
   if (const std::string* value = el.attribute(name)) return std::string_view(*value);
   return std::nullopt;
@@ -71,6 +73,14 @@ std::optional<Primitive> path(const XmlNode& el, const Matrix& m) {
     throw Unconvertible("a path whose data does not begin with a move");
   }
   PathGeometry geometry = splitCommands(commands);
+  // A path holds its numbers as 32-bit counts of the grid's step; the other roles' numbers have
+  // no such bound.
+  for (const double n : geometry.coords) {
+    if (std::abs(n) > MAX_PATH_COORDINATE) {
+      throw Unconvertible("a path coordinate beyond " + fmt(MAX_PATH_COORDINATE) +
+                          " units, more than a document's path can hold: " + fmt(n));
+    }
+  }
   Primitive p;
   p.role = "path";
   p.ops = std::move(geometry.ops);

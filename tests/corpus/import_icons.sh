@@ -83,6 +83,7 @@ a <script>, which is not artwork
 a stroke-dasharray this converter cannot read: .*
 a <text> with nested runs, which is a layout computation this converter cannot resolve
 a path whose data does not begin with a move
+a path coordinate beyond 214748\.3647 units, more than a document's path can hold: .*
 a <[^>]+>, which this converter does not know
 a paint server that is not declared: .*
 a spreadMethod this converter does not know: .*

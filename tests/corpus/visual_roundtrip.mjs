@@ -158,13 +158,15 @@ async function compareInPage(pairs, size, channel) {
     try {
       const [a, b] = await Promise.all([draw(original), draw(exported)]);
       let differing = 0;
+      let ink = 0;
       for (let i = 0; i < a.length; i += 4) {
+        if (a[i] < 250 || a[i + 1] < 250 || a[i + 2] < 250) ink++;
         if (Math.abs(a[i] - b[i]) > channel || Math.abs(a[i + 1] - b[i + 1]) > channel ||
             Math.abs(a[i + 2] - b[i + 2]) > channel) {
           differing++;
         }
       }
-      results.push({ share: differing / (size * size) });
+      results.push({ share: differing / (size * size), ink });
     } catch (e) {
       results.push({ error: String(e && e.message ? e.message : e) });
     }
@@ -206,6 +208,12 @@ try {
     }
     const broken = items.filter((i) => i.result.kind === 'failed');
     const over = converted.filter((i) => i.error || i.share > LIMIT);
+    // A comparison of two blank pictures proves nothing: a set whose originals all draw blank
+    // means the drawing itself failed.
+    if (converted.length > 0 && converted.every((i) => !i.ink)) {
+      console.error(`FAIL ${set}: every original drew blank, so nothing was compared`);
+      failed = true;
+    }
     rows.push({ set, files: items.length, converted: converted.length, refusals, over, broken });
     for (const item of converted) worst.push({ set, ...item });
     for (const item of broken) {

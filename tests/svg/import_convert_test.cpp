@@ -228,6 +228,19 @@ TEST(SvgImportConvert, CurrentColorIsTheColourPropertyAsABrowserResolvesIt) {
             "a colour this converter cannot read: hsl(0, 0%, 0%)");
 }
 
+// A path keeps its numbers as 32-bit counts of the grid's step, so a coordinate past that is
+// refused rather than written into a document no reader takes back.
+TEST(SvgImportConvert, APathCoordinateBeyondWhatAPathHoldsIsRefused) {
+  EXPECT_EQ(outcome(svg({el("path", {{"d", "M0 0 L214748.3647 -214748.3647"}})})), "converted");
+  EXPECT_EQ(outcome(svg({el("path", {{"d", "M0 0 L214748.3648 0"}})})),
+            "a path coordinate beyond 214748.3647 units, more than a document's path can hold: "
+            "214748.3648");
+  EXPECT_EQ(
+      outcome(svg({el("g", {{"transform", "scale(1e6)"}}, {el("path", {{"d", "M0 0 L1 0"}})})})),
+      "a path coordinate beyond 214748.3647 units, more than a document's path can hold: "
+      "1000000");
+}
+
 // A number that leaves the doubles is named by the attribute and the text it came from, not by
 // the "Infinity" the file never wrote.
 TEST(SvgImportConvert, AnOverflowNamesItsAttribute) {
