@@ -1,0 +1,19 @@
+// What the page's binding files share: the one editor, reached through the guard that turns a
+// failure into a message, and the chrome port over the page's adapter.
+#pragma once
+
+#include <emscripten/val.h>
+
+#include <functional>
+
+#include "editor/editor.h"
+
+namespace nestrel {
+
+// Runs the work on the editor when there is one; a failure becomes a message on the status line.
+void withPageEditor(const std::function<void(Editor&)>& work);
+
+// The chrome port over the page's adapter object (binding_chrome.cpp).
+Chrome& pageChrome(emscripten::val adapter);
+
+}  // namespace nestrel
