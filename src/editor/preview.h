@@ -16,6 +16,15 @@ using PreviewPart = std::pair<Primitive, Style>;
 // the layer's content, so the parts of one mark (an arrow's shaft and head) go in together.
 void preview(Editor& editor, const std::vector<PreviewPart>& parts);
 
+// The freehand stroke of the drag's `samples` with the style: the same path as toPath of the
+// samples, sent as stretches of path of which only the growing end changes from move to move.
+// Finished stretches are kept in the drag.
+void previewStroke(Editor& editor, Drag& drag, const Style& style);
+
+// Adds a point of the trail to `samples` by the rule of sample(): quantised, and kept only at
+// the thinning distance from the last point kept.
+void addSample(std::vector<Point>& samples, Point seen);
+
 // The crop's kept rectangle as two coincident outlines, a solid black one under a white dashed
 // one, each one screen pixel wide: between them no background hides the edge.
 void previewCrop(Editor& editor, const Box& box);

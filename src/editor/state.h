@@ -1,6 +1,7 @@
 // The editing state: the open document and what belongs to the running editor around it.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,6 +50,12 @@ struct Drag {
   double from = 0;
   double was = 0;
   bool tracked = false;  // a move has reached the drag since the press
+  // Freehand: the trail thinned as it grows (what sample() gives for `points`), and the preview's
+  // finished stretches of path as the page reads them, so a long stroke's preview costs the same
+  // on its two-thousandth move as on its tenth.
+  std::vector<Point> samples;
+  std::vector<std::shared_ptr<const std::string>> strokeChunks;
+  std::string strokeStyle;  // the name of the style the kept stretches were drawn in
   bool operator==(const Drag&) const = default;
 };
 

@@ -166,6 +166,7 @@ std::optional<Drag> begin(Editor& editor, const PointerEvent& press) {
   if (tool == "pen" || tool == "highlight") {
     drag.kind = "freehand";
     drag.points.push_back(at);
+    addSample(drag.samples, at);
     return drag;
   }
   if (tool == "line" || tool == "arrow" || tool == "rect" || tool == "ellipse" || tool == "crop" ||
@@ -187,9 +188,8 @@ void during(Editor& editor, Drag& drag, const PointerEvent& event) {
     liveStep(editor, drag, at, shift);
   } else if (drag.kind == "freehand") {
     drag.points.push_back(at);
-    if (std::optional<Primitive> path = toPath(sample(drag.points))) {
-      preview(editor, {{*path, freehandStyle(state)}});
-    }
+    addSample(drag.samples, at);
+    previewStroke(editor, drag, freehandStyle(state));
   } else if (drag.kind == "arrow") {
     if (std::optional<ArrowParts> parts = arrowParts(*drag.start, at, state.width)) {
       preview(editor, {{parts->shaft, strokeStyle(state)}, {parts->head, fillStyle(state)}});

@@ -2,13 +2,17 @@
 // Shift-constrained drag, what the ghost layer previews, and what a gesture leaves in the state.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 
 #include "drawing.h"
 #include "editor/gestures.h"
+#include "editor/json.h"
 #include "geometry/arrows.h"
+#include "geometry/freehand.h"
 #include "model/scene.h"
+#include "svg/path_data.h"
 
 namespace nestrel {
 namespace {
@@ -208,8 +212,59 @@ TEST(EditorDraw, AFreehandPreviewRedrawsTheGhostAlone) {
   for (int i = 1; i < 50; ++i) h.moveTo({100.0 + i * 3, 100.0 + (i % 7)});
   EXPECT_EQ(h.surface.patches["art"], art);
   EXPECT_EQ(h.surface.patches["hit"], hit);
-  EXPECT_EQ(h.surface.keys("ghost"), (std::vector<std::string>{"preview-0"}));
+  EXPECT_EQ(h.surface.keys("ghost"), (std::vector<std::string>{"preview-0.0"}));
   h.release({250, 100});
+}
+
+// Every "d" in an element tree as the page receives it, in document order.
+void collectPathData(const Json& tree, std::vector<std::string>& out) {
+  const JsonArray& parts = *tree.array();
+  const JsonArray& attributes = *parts[1].array();
+  for (std::size_t i = 0; i + 1 < attributes.size(); i += 2) {
+    if (*attributes[i].text() == "d") out.push_back(*attributes[i + 1].text());
+  }
+  if (const JsonArray* children = parts[2].array()) {
+    for (const Json& child : *children) collectPathData(child, out);
+  }
+}
+
+TEST(EditorDraw, ALongStrokesPreviewIsThePathItWillPlaceSentInStretches) {
+  for (const char* tool : {"pen", "highlight"}) {
+    const bool translucent = std::string(tool) == "highlight";
+    DrawHarness h;
+    h.state().tool = tool;
+    std::vector<Point> trail;
+    for (int i = 0; i < 400; ++i) {
+      trail.push_back({100 + i * 1.7, 200 + 40 * std::sin(i / 15.0)});
+    }
+    h.press(trail[0]);
+    int sent = 0;
+    for (std::size_t i = 1; i < trail.size(); ++i) {
+      const int before = h.surface.childrenSent;
+      h.moveTo(trail[i]);
+      sent = h.surface.childrenSent - before;
+    }
+    EXPECT_EQ(sent, 1) << tool << ": a move sends the growing end alone";
+    const auto ghost = h.surface.layers["ghost"];
+    std::vector<std::string> stretches;
+    for (const auto& [key, json] : ghost) collectPathData(parseJson(json), stretches);
+    ASSERT_GT(stretches.size(), 3u) << tool << ": a long stroke comes in stretches";
+    // Joined, the stretches are the path toPath makes of the samples.
+    std::string joined = stretches[0];
+    for (std::size_t i = 1; i < stretches.size(); ++i) {
+      const std::string& s = stretches[i];
+      joined += s.substr(s.find(' ', s.find(' ') + 1));
+    }
+    const Primitive full = *toPath(sample(trail));
+    EXPECT_EQ(joined, pathData(full.ops, full.coords)) << tool;
+    // The highlighter's translucency is one group's, so the stretches do not darken where they
+    // meet.
+    EXPECT_EQ(ghost.size() == 1, translucent) << tool;
+    EXPECT_EQ(ghost[0].second.find("\"opacity\",\"0.35\"") != std::string::npos, translucent);
+    h.release(trail.back());
+    EXPECT_EQ(h.last().coords, full.coords) << tool;
+    EXPECT_TRUE(h.surface.keys("ghost").empty()) << tool;
+  }
 }
 
 TEST(EditorDraw, AGestureCountsAsMovedBeyondThreeScreenPixels) {
