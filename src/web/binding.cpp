@@ -127,6 +127,7 @@ PointerPhase phaseOf(const std::string& name) {
   if (name == "up") return PointerPhase::Up;
   if (name == "cancel") return PointerPhase::Cancel;
   if (name == "leave") return PointerPhase::Leave;
+  if (name == "dblclick") return PointerPhase::DoubleClick;
   return PointerPhase::Move;
 }
 
