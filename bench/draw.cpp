@@ -16,7 +16,7 @@
 namespace nestrel {
 namespace {
 
-struct Quiet : Surface, StatusLine, Timers, Theme {
+struct Quiet : Surface, StatusLine, Timers, Theme, Chrome {
   void viewBox(const Box&) override {}
   void page(const Box&) override {}
   void layerMatrix(LayerId, const std::optional<Matrix>&) override {}
@@ -31,13 +31,20 @@ struct Quiet : Surface, StatusLine, Timers, Theme {
   int after(double, std::function<void()>) override { return 1; }
   void cancel(int) override {}
   void property(std::string_view, std::string_view) override {}
+  bool modal() const override { return true; }
+  void name(std::string_view, std::string_view) override {}
+  void region(std::string_view, const LayerPatch& patch) override {
+    benchmark::DoNotOptimize(patch.text());
+  }
+  void slider(std::string_view, double) override {}
+  void dialog(std::string_view, bool) override {}
 };
 
 struct Session {
   Quiet ports;
   std::unique_ptr<Editor> editor;
   Session() {
-    editor = std::make_unique<Editor>(Ports{ports, ports, ports, ports}, Platform{});
+    editor = std::make_unique<Editor>(Ports{ports, ports, ports, ports, ports}, Platform{});
     resize(*editor, {0, 0, 1600, 1000});
     start(*editor);
     editor->state.doc = bench::bigDocument(12 << 20, 1000);
