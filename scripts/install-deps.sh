@@ -8,9 +8,9 @@ packages=(
   emscripten chromium xvfb
   qt6-base-dev qt6-webengine-dev qt6-webchannel-dev nlohmann-json3-dev libx11-dev openbox xdotool x11-utils trayer
   libdeflate-dev libspng-dev libpng-dev libxcb1-dev libxcb-randr0-dev libxcb-shm0-dev
-  x11-xserver-utils xclip xterm hsetroot xfce4-clipman
+  x11-xserver-utils xclip xterm hsetroot
   qt6-svg-dev dpkg-dev desktop-file-utils lintian shared-mime-info xdg-utils
-  libfile-mimeinfo-perl
+  libfile-mimeinfo-perl libxcb-xinput-dev python3-xlib
 )
 
 missing=()

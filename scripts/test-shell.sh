@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the desktop shell against the built pages, runs the tests of its rules (natively, with
-# ASan and UBSan), then drives the real program under Xvfb with openbox.
+# ASan and UBSan), then drives the real program under Xvfb with openbox: drive.py for start-up,
+# commands and tray mode, triggers.py for the keys and the tray that ask for a capture.
 # Pages: NESTREL_WEB_DIR if set, else the editor's page from the WebAssembly build (build/wasm/page),
 # else the WebAssembly probe page (build/wasm/tests/probe).
 # As root the web engine's sandbox cannot start: the driver sets QTWEBENGINE_DISABLE_SANDBOX=1
@@ -41,3 +42,4 @@ cmake -S shell -B build/shell -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNESTR
   -DNESTREL_WEB_DIR="$web" -DNESTREL_MAIN_PAGE="$page" >/dev/null
 cmake --build build/shell -j "$jobs"
 python3 shell/tests/app/drive.py build/shell/nestrel
+python3 shell/tests/app/triggers.py build/shell/nestrel

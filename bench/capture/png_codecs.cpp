@@ -2,7 +2,8 @@
 // windows of flat colour and text. Prints milliseconds and sizes; the capture path uses the
 // fastest encoder that keeps the clipboard's PNG reasonably small. Times are the best of [runs]
 // in processor time of the one thread, so a busy machine does not skew the comparison.
-//   png_codecs [runs]
+//   png_codecs [runs]          the comparison
+//   png_codecs --write FILE W H the test desktop as a PNG file
 #include <png.h>
 #include <spng.h>
 
@@ -104,6 +105,15 @@ std::vector<std::uint8_t> libpngDecode(const std::string& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // png_codecs --write FILE WIDTH HEIGHT: the test desktop as a PNG file, for a screen background.
+  if (argc == 5 && std::string(argv[1]) == "--write") {
+    const std::string file =
+        encodePng(desktopPicture(static_cast<std::uint32_t>(std::atoi(argv[3])),
+                                 static_cast<std::uint32_t>(std::atoi(argv[4]))));
+    std::FILE* out = std::fopen(argv[2], "wb");
+    if (!out || std::fwrite(file.data(), 1, file.size(), out) != file.size()) return 1;
+    return std::fclose(out) == 0 ? 0 : 1;
+  }
   const int runs = argc > 1 ? std::atoi(argv[1]) : 3;
   const RgbaImage desktop = desktopPicture(3840, 2160);
   const RgbaImage region = cutRegion(desktop, 960, 540, 1920, 1080);
@@ -114,8 +124,9 @@ int main(int argc, char** argv) {
     std::function<std::string(const RgbaImage&)> encode;
   };
   std::vector<Encoder> encoders;
-  encoders.push_back({"libdeflate level 0 (stored), none",
-                      [](const RgbaImage& image) { return encodePng(image, {0, PngFilter::None}); }});
+  encoders.push_back({"libdeflate level 0 (stored), none", [](const RgbaImage& image) {
+                        return encodePng(image, {0, PngFilter::None});
+                      }});
   for (const int level : {1, 2, 4, 6}) {
     for (const auto& [filter, name] : {std::pair{PngFilter::Up, "up"},
                                        {PngFilter::Sub, "sub"},

@@ -29,6 +29,14 @@ QUrl pageUrl(const QString& page) {
   return url;
 }
 
+namespace {
+HeldPicture heldPicture;
+}
+
+void serveHeldPicture(HeldPicture held) {
+  heldPicture = std::move(held);
+}
+
 void PageSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
   const QUrl url = job->requestUrl();
   if (job->requestMethod() != "GET") {
@@ -38,6 +46,18 @@ void PageSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
   QString path = url.path();
   if (url.host() != PAGE_HOST || path.contains("/../")) {
     job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+    return;
+  }
+  if (path == HELD_PICTURE_PATH) {
+    const auto png = heldPicture ? heldPicture() : std::nullopt;
+    if (!png) {
+      job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+      return;
+    }
+    auto* buffer = new QBuffer(job);
+    buffer->setData(png->data(), static_cast<qsizetype>(png->size()));
+    buffer->open(QIODevice::ReadOnly);
+    job->reply("image/png", buffer);
     return;
   }
   if (path.isEmpty() || path == "/") path = "/" NESTREL_MAIN_PAGE;

@@ -3,6 +3,9 @@
 
 #include <QUrl>
 #include <QWebEngineUrlSchemeHandler>
+#include <functional>
+#include <optional>
+#include <string>
 
 namespace nestrel {
 
@@ -14,6 +17,13 @@ void registerPageScheme();
 
 // nestrel://app/{page}
 QUrl pageUrl(const QString& page);
+
+// The held desktop picture as a PNG file, when a capture holds one. The overlay can load it from
+// HELD_PICTURE_PATH at the speed of memory, where the same bytes as base64 inside a command's
+// answer cross the channel several times slower.
+using HeldPicture = std::function<std::optional<std::string>()>;
+inline constexpr const char* HELD_PICTURE_PATH = "/captured-desktop.png";
+void serveHeldPicture(HeldPicture held);
 
 class PageSchemeHandler : public QWebEngineUrlSchemeHandler {
   Q_OBJECT

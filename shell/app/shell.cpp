@@ -13,6 +13,7 @@
 
 #include "app/bridge.h"
 #include "app/diagnostics.h"
+#include "app/key_watch.h"
 #include "app/main_window.h"
 #include "app/overlay_window.h"
 #include "app/page.h"
@@ -59,6 +60,11 @@ Shell::~Shell() {
 }
 
 void Shell::start() {
+  serveHeldPicture([this]() -> std::optional<std::string> {
+    std::lock_guard held(slot_.lock);
+    if (!slot_.capture) return std::nullopt;
+    return slot_.capture->png;
+  });
   profile_ = makeProfile(this);
   const auto dispatch = [this](Bridge* bridge, int id, const QString& name, const QString& args) {
     this->dispatch(bridge, id, name, args);
@@ -70,10 +76,11 @@ void Shell::start() {
   page->load(pageUrl(NESTREL_MAIN_PAGE));
   if (qEnvironmentVariableIsSet("NESTREL_TEST_SCRIPT")) runTestScript();
 
-  // Setup. The global shortcut and the Print Screen watcher come with the capture triggers.
+  // Setup.
+  keys_ = new KeyWatch([this] { requestCapture(); }, this);
   announceLater(PRINT_KEY_DELAY_MS, EVENT_PRINT_KEY, true);
   tray_ = new Tray(TrayActions{
-                       [this] { broadcast(EVENT_CAPTURE, nullptr); },
+                       [this] { requestCapture(); },
                        [this] { present_main_window(); },
                        [] { QCoreApplication::exit(0); },
                    },
@@ -122,10 +129,14 @@ void Shell::present_main_window() {
   mainWindow_->activateWindow();
 }
 
+void Shell::requestCapture() {
+  if (captureGate_.admit(TriggerGate::Clock::now())) broadcast(EVENT_CAPTURE, nullptr);
+}
+
 void Shell::onSecondLaunch(const Handover& handover) {
   // A key bound to "nestrel --capture" must not flash the editor before the desktop is frozen.
   if (wantsCapture(handover.args)) {
-    broadcast(EVENT_CAPTURE, nullptr);
+    requestCapture();
     return;
   }
   present_main_window();

@@ -15,6 +15,7 @@
 #include "core/json.h"
 #include "core/launch.h"
 #include "core/shell_commands.h"
+#include "core/trigger_gate.h"
 #include "linux/x11_capture.h"
 
 class QWebEngineProfile;
@@ -22,6 +23,7 @@ class QWebEngineProfile;
 namespace nestrel {
 
 class Bridge;
+class KeyWatch;
 class MainWindow;
 class OverlayWindow;
 class Tray;
@@ -40,6 +42,9 @@ class Shell : public QObject, public Host {
   void broadcast(const char* event, const Json& payload) override;
 
   void present_main_window();
+  // Ctrl+Shift+S, Print Screen, the tray's "Capture region" and "nestrel --capture": ask the
+  // editor for a capture.
+  void requestCapture();
   void onSecondLaunch(const Handover& handover);
 
   std::optional<std::string> chooseFileToOpen(const FileFilter& filter) override;
@@ -78,6 +83,8 @@ class Shell : public QObject, public Host {
   X11Capture x11_;
   std::vector<QPointer<Bridge>> bridges_;
   Tray* tray_ = nullptr;
+  KeyWatch* keys_ = nullptr;
+  TriggerGate captureGate_;
 };
 
 }  // namespace nestrel

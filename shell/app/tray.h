@@ -20,15 +20,19 @@ class Tray : public QObject {
   Q_OBJECT
 
  public:
-  // Without a tray on this desktop nothing is shown and available() says so.
+  // available() says whether this desktop had a tray when the icon was made.
   Tray(TrayActions actions, QObject* parent);
   ~Tray() override;
-  bool available() const { return icon_ != nullptr; }
+  bool available() const { return available_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   TrayActions actions_;
   QMenu* menu_ = nullptr;
   QSystemTrayIcon* icon_ = nullptr;
+  bool available_ = false;
 };
 
 }  // namespace nestrel

@@ -1,5 +1,7 @@
-// The PNG codec. Encoding filters the rows and compresses them in one libdeflate call, which
-// measured several times faster than zlib-based writers at a comparable size (bench/png.cpp).
+// The PNG codec. Encoding filters the rows with Sub and compresses them in one libdeflate call at
+// level 1: on a 4K desktop that measured 1.4 to 3 times faster than libpng and libspng at their
+// fastest settings and 5 times faster than at zlib's default level, for a file within a few per
+// cent of theirs (bench/capture/png_codecs.cpp). The direct decoder is twice as fast as either.
 // Decoding takes the same direct path for non-interlaced 8-bit RGBA files, and hands
 // every other kind of PNG to libspng.
 #include "core/png.h"

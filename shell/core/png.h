@@ -23,7 +23,7 @@ enum class PngFilter { None, Sub, Up, Paeth, PerRow };
 
 struct PngSettings {
   int level = 1;  // libdeflate's compression level: 0 stores, 1 (fastest) to 12 compress
-  PngFilter filter = PngFilter::Up;
+  PngFilter filter = PngFilter::Sub;
 };
 
 // An 8-bit RGBA PNG file of the picture. Fails with a CommandFailure for a picture with no pixels

@@ -116,6 +116,7 @@ def captures_and_delivers(d):
     subprocess.run(["xprop", "-id", utility, "-f", "_NET_WM_WINDOW_TYPE", "32a", "-set",
                     "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_UTILITY"], env=d.env, check=True)
     d.desktop.xdotool("windowactivate", "--sync", normal)
+    time.sleep(0.5)  # the window manager settles the frame
     expected_frame = frame_of(d, normal)
     # The known picture where no window covers it: the region cut below lies there.
     shell = d.shell(script="capture_flow.js")
@@ -146,6 +147,8 @@ def captures_and_delivers(d):
     check(frames and frames[0] == expected_frame, f"front-most frame {frames[:1]}, expected {expected_frame}")
     check(len(frames) == 1, f"listed {frames}: the minimised and the utility window must not be")
 
+    shown = shell.wait_record(lambda r: r.get("overlay") == "shown", "the overlay showing the picture")
+    check(shown["sameBytes"], "captured_desktop and the page scheme hold different pictures")
     outside = step("outside")
     check(outside == {"step": "outside", "ok": False, "error": "the region lies outside the captured picture",
                       "type": "string"}, f"region outside: {outside}")
@@ -173,6 +176,8 @@ def captures_and_delivers(d):
     shell.check_stderr()
     d.figures.append(("capture_region at 1920x1080 (220 ms wait included), ms", round(capture["ms"])))
     d.figures.append(("captured_desktop round trip at 1920x1080, ms", round(desktop["ms"])))
+    d.figures.append(("held picture at 1920x1080 to the overlay: bytes, scheme ms, channel ms, decode ms",
+                      (shown["bytes"], shown["schemeMs"], shown["channelMs"], shown["decodeMs"])))
 
 
 def cancels_from_the_tray(d):
@@ -229,5 +234,33 @@ def two_monitors(d):
         xrandr(d, "--delmonitor", "right")
 
 
+def without_shared_memory(d):
+    """An X server without the shared memory extension: the screen is read the plain way."""
+    read, write = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1920x1080x24", "-nolisten",
+                             "tcp", "-extension", "MIT-SHM"], pass_fds=[write],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write)
+    number = b""
+    while not number.endswith(b"\n"):
+        chunk = os.read(read, 16)
+        check(chunk, "the second Xvfb did not start")
+        number += chunk
+    os.close(read)
+    d.helpers.append(xvfb)
+    saved = d.env
+    d.env = dict(saved, DISPLAY=":" + number.decode().strip())
+    try:
+        show_known_picture(d)
+        shell = d.shell("--tray", script="capture_cancel.js")
+        capture = shell.wait_record(lambda r: r.get("step") == "capture", "the capture", timeout=60)
+        check(capture["ok"], f"capture_region without shared memory: {capture}")
+        desktop = shell.wait_record(lambda r: r.get("step") == "desktop", "the held picture", timeout=60)
+        check((desktop["width"], desktop["height"]) == (1920, 1080), f"held {desktop['width']}x{desktop['height']}")
+        shell.wait_record(lambda r: r.get("step") == "after", "the cancel", timeout=60)
+    finally:
+        d.env = saved
+
+
 SCENARIOS = [("capture and delivery", captures_and_delivers), ("capture cancelled in tray mode", cancels_from_the_tray),
-             ("two monitors", two_monitors)]
+             ("two monitors", two_monitors), ("no shared memory", without_shared_memory)]

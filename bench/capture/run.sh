@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# The capture path's benchmarks: PNG codecs, then nestrel beside Flameshot and ksnip on Xvfb.
+# Installs the two peers from Debian (the tests never need them). Prints figures; never fails on
+# them. Needs the editor's page built (build/wasm/page).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+missing=()
+for p in flameshot ksnip; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+cmake -S shell -B build/shell-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DNESTREL_SHELL_APP=OFF \
+  -DNESTREL_SHELL_TESTS=OFF -DNESTREL_SHELL_BENCH=ON >/dev/null
+cmake --build build/shell-bench
+build/shell-bench/png_codecs 3
+# The program with pages whose overlay reports when it shows the picture.
+pages=build/bench-pages
+rm -rf "$pages" && mkdir -p "$pages" && cp -r build/wasm/page/. "$pages"/
+[ -f "$pages/overlay.html" ] || cp shell/tests/app/overlay/* "$pages"/
+cmake -S shell -B build/shell-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DNESTREL_SHELL_TESTS=OFF \
+  -DNESTREL_WEB_DIR="$root/$pages" -DNESTREL_MAIN_PAGE=index.html >/dev/null
+cmake --build build/shell-release
+python3 bench/capture/peers.py build/shell-release/nestrel build/shell-bench/png_codecs

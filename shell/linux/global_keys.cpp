@@ -1,0 +1,89 @@
+// The passive grab of Ctrl+Shift+S.
+#include "linux/global_keys.h"
+
+#include <cstdlib>
+#include <utility>
+
+namespace nestrel {
+
+namespace {
+
+std::string refusal(const xcb_generic_error_t& error) {
+  if (error.error_code == XCB_ACCESS) return SHORTCUT_HELD_ELSEWHERE;
+  return "the X server refused the grab (error " + std::to_string(error.error_code) + ")";
+}
+
+}  // namespace
+
+std::vector<std::uint16_t> shortcutModifiers(const KeyMap& map) {
+  std::vector<std::uint16_t> locks{XCB_MOD_MASK_LOCK};
+  for (const xcb_keysym_t lock : {KEYSYM_NUM_LOCK, KEYSYM_SCROLL_LOCK}) {
+    const std::uint16_t mask = modifierFor(map, lock);
+    // A lock key on Shift or Control would make the combinations collide with the shortcut.
+    const std::uint16_t taken = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_LOCK;
+    if (mask != 0 && (mask & taken) == 0) locks.push_back(mask);
+  }
+  std::vector<std::uint16_t> states;
+  for (unsigned subset = 0; subset < (1u << locks.size()); ++subset) {
+    std::uint16_t state = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT;
+    for (std::size_t i = 0; i < locks.size(); ++i) {
+      if (subset & (1u << i)) state |= locks[i];
+    }
+    states.push_back(state);
+  }
+  return states;
+}
+
+std::optional<std::string> grabShortcut(xcb_connection_t* connection, xcb_window_t root,
+                                        const KeyMap& map, ShortcutGrab& held) {
+  held.keycodes = keycodesFor(map, KEYSYM_S);
+  held.modifiers = shortcutModifiers(map);
+  if (held.keycodes.empty()) {
+    held = {};
+    return "no key of this keyboard types S";
+  }
+  // A refused grab comes back later as an X error; checked requests hand each error to us
+  // instead of to whatever error handler the process has installed. All go out first, so the
+  // whole set costs one round trip.
+  std::vector<xcb_void_cookie_t> cookies;
+  for (const xcb_keycode_t keycode : held.keycodes) {
+    for (const std::uint16_t modifiers : held.modifiers) {
+      cookies.push_back(xcb_grab_key_checked(connection, 0, root, modifiers, keycode,
+                                             XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    }
+  }
+  std::optional<std::string> failure;
+  for (const xcb_void_cookie_t cookie : cookies) {
+    xcb_generic_error_t* error = xcb_request_check(connection, cookie);
+    if (error == nullptr) continue;
+    if (!failure) failure = refusal(*error);
+    std::free(error);
+  }
+  if (xcb_connection_has_error(connection)) failure = "the connection to the X display broke";
+  if (failure) releaseShortcut(connection, root, held);
+  return failure;
+}
+
+void releaseShortcut(xcb_connection_t* connection, xcb_window_t root, ShortcutGrab& held) {
+  // Releasing a combination another program holds is harmless: the server only removes our own.
+  for (const xcb_keycode_t keycode : held.keycodes) {
+    for (const std::uint16_t modifiers : held.modifiers) {
+      xcb_ungrab_key(connection, keycode, root, modifiers);
+    }
+  }
+  xcb_flush(connection);
+  held = {};
+}
+
+bool RepeatFilter::isFreshPress(xcb_timestamp_t time) {
+  const bool fresh = !down_ && !(releasedAt_ && *releasedAt_ == time);
+  down_ = true;
+  return fresh;
+}
+
+void RepeatFilter::release(xcb_timestamp_t time) {
+  down_ = false;
+  releasedAt_ = time;
+}
+
+}  // namespace nestrel
