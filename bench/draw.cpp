@@ -31,9 +31,11 @@ struct Quiet : Surface, StatusLine, Timers, Theme, Chrome {
   int after(double, std::function<void()>) override { return 1; }
   void cancel(int) override {}
   void property(std::string_view, std::string_view) override {}
-  bool modal() const override { return false; }
+  bool modal() const override { return true; }
   void name(std::string_view, std::string_view) override {}
-  void region(std::string_view, const LayerPatch&) override {}
+  void region(std::string_view, const LayerPatch& patch) override {
+    benchmark::DoNotOptimize(patch.text());
+  }
   void slider(std::string_view, double) override {}
   void dialog(std::string_view, bool) override {}
 };

@@ -229,6 +229,28 @@ test('the Clear confirmation opens from its button and closes with Escape', asyn
   assert.deepEqual(problems, []);
 });
 
+test('without a modal dialog the confirmation is a row at the end of the bar', async () => {
+  const { page, problems } = await openEditor(browser.context, {
+    beforeLoad: (p) => p.addInitScript(() => { delete HTMLDialogElement.prototype.showModal; }),
+  });
+  await shot(page, 'a2');
+  const row = page.locator('#bar > #confirm-clear');
+  assert.equal(await row.isVisible(), false);
+  await page.click('#clear');
+  assert.equal(await row.isVisible(), true);
+  assert.equal(await row.getAttribute('aria-label'), 'Clear every annotation?');
+  assert.equal(await page.locator('#bar .confirm-text').textContent(), 'Clear every annotation?');
+  await page.screenshot({ path: path.join(ARTIFACTS, 'toolbar-confirm-inline.png') });
+  await page.keyboard.press('Escape');
+  assert.equal(await row.isVisible(), false);
+  assert.equal(await page.evaluate(() => nestrel.state.selection), 'a2');
+  await page.click('#clear');
+  await page.click('#bar .confirm-yes');
+  assert.deepEqual(await sceneIds(page), ['a1']);
+  assert.equal(await row.isVisible(), false);
+  assert.deepEqual(problems, []);
+});
+
 // Every control of the bar inside the window, and no two overlapping.
 async function checkLayout(page, name) {
   await page.screenshot({ path: path.join(ARTIFACTS, `${name}.png`) });
