@@ -20,6 +20,7 @@
 #include "editor/startup.h"
 #include "editor/state_json.h"
 #include "files/writer.h"
+#include "page_editor.h"
 
 namespace nestrel {
 namespace {
@@ -241,6 +242,15 @@ val setDocument(std::string json) {
 }
 
 }  // namespace
+
+Editor* pageEditor() {
+  return editor.get();
+}
+
+void pageGuarded(const std::function<void(Editor&)>& work) {
+  guarded(work);
+}
+
 }  // namespace nestrel
 
 EMSCRIPTEN_BINDINGS(nestrel_editor) {

@@ -1,6 +1,7 @@
 // The page's binding: starts the editor, carries its ports out on the DOM and hands it every
 // event as a plain record. It decides nothing; what happens is the editor's.
 import { applyLayer } from './reconcile.js';
+import { attachFiles } from './files.js';
 
 const $ = (id) => document.getElementById(id);
 const canvas = $('canvas');
@@ -185,6 +186,10 @@ function publish(editor) {
 
   const actions = {};
   for (const id of JSON.parse(editor.actionIds())) actions[id] = () => { editor.run(id); };
+  // The file commands, for as long as the command table does not run them itself.
+  for (const id of JSON.parse(editor.fileActionIds())) {
+    if (!(id in actions)) actions[id] = () => { editor.fileAction(id); };
+  }
 
   window.nestrel = Object.freeze({
     state,
@@ -202,6 +207,7 @@ async function boot() {
   // The desktop shell puts its command channel into the page before any script runs.
   const shell = Boolean(window.qt && window.qt.webChannelTransport);
   editor.create(adapter(editor), coarse, isMac, shell);
+  attachFiles(editor, shell);
   listen(editor);
   publish(editor);
   measure(editor);
