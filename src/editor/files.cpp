@@ -165,15 +165,7 @@ void openCommand(Editor& editor) {
   }
   shell::openDocument(editor,
                       {[&editor](std::optional<shell::OpenedDocument> chosen) {
-                         if (!chosen) return;
-                         try {
-                           // A document from the dialog keeps its path, so Save writes back to it.
-                           adopt(editor, loadText(chosen->text, chosen->name), chosen->path);
-                         } catch (const Refusal& e) {
-                           sayOpenFailed(editor, {e.what(), std::string(REFUSAL)});
-                         } catch (const std::exception& e) {
-                           sayOpenFailed(editor, {e.what(), ""});
-                         }
+                         if (chosen) handOver(editor, *chosen);
                        },
                        [&editor](const Failure& failure) { sayOpenFailed(editor, failure); }});
 }

@@ -89,6 +89,19 @@ void imageSize(Editor& editor, const ImageSource& source, Then<PixelSize> then) 
 
 namespace shell {
 
+std::optional<OpenedDocument> openedDocumentOf(const Json& record) {
+  const std::string* path = member(record, "path");
+  const std::string* name = member(record, "name");
+  const std::string* text = member(record, "text");
+  const std::string* type = member(record, "type");
+  const std::string* base64 = member(record, "base64");
+  if (!path || !name || (!text && !base64)) return std::nullopt;
+  OpenedDocument out{*path, *name, std::nullopt, type ? *type : "", std::nullopt};
+  if (text) out.text = *text;
+  if (base64) out.base64 = *base64;
+  return out;
+}
+
 void openDocument(Editor& editor, Then<std::optional<OpenedDocument>> then) {
   invoke(editor, "open_document", {}, nullptr,
          {[then](const Json& answer) {
@@ -96,14 +109,12 @@ void openDocument(Editor& editor, Then<std::optional<OpenedDocument>> then) {
               then.done(std::nullopt);
               return;
             }
-            const std::string* path = member(answer, "path");
-            const std::string* name = member(answer, "name");
-            const std::string* text = member(answer, "text");
-            if (!path || !name || !text) {
+            std::optional<OpenedDocument> document = openedDocumentOf(answer);
+            if (!document) {
               then.failed({"the shell answered with something that is not a document", ""});
               return;
             }
-            then.done(OpenedDocument{*path, *name, *text});
+            then.done(std::move(document));
           },
           then.failed});
 }
@@ -194,17 +205,19 @@ void printKey(Editor& editor, bool held) {
 }
 
 void opened(Editor& editor, const Json& payload) {
-  const std::string* path = member(payload, "path");
-  const std::string* name = member(payload, "name");
-  const std::string* text = member(payload, "text");
-  if (!path || !name) {
+  const std::optional<shell::OpenedDocument> document = shell::openedDocumentOf(payload);
+  if (!document) {
     sayOpenFailed(editor, {"the shell handed over something that is not a document", ""});
     return;
   }
-  if (text) {
-    // A document from the system keeps its path, so Save writes back to it.
+  handOver(editor, *document);
+}
+
+void handOver(Editor& editor, const shell::OpenedDocument& document) {
+  if (document.text) {
+    // A document from the system or the dialog keeps its path, so Save writes back to it.
     try {
-      adopt(editor, loadText(*text, *name), *path);
+      adopt(editor, loadText(*document.text, document.name), document.path);
     } catch (const Refusal& e) {
       sayOpenFailed(editor, {e.what(), std::string(REFUSAL)});
     } catch (const std::exception& e) {
@@ -212,17 +225,8 @@ void opened(Editor& editor, const Json& payload) {
     }
     return;
   }
-  // Anything else the desktop's open dialog chose arrives as bytes and opens as in a page: an
-  // SVG converted or embedded, a picture made the backdrop, without a file to write back to.
-  const std::string* type = member(payload, "type");
-  const std::string* base64 = member(payload, "base64");
-  if (!base64) {
-    sayOpenFailed(editor, {"the shell handed over something that is not a document", ""});
-    return;
-  }
-  IncomingFile file{*name, type ? *type : "", 0, {}};
-  const std::string packed = *base64;
-  file.size = static_cast<double>(packed.size()) / 4 * 3;
+  const std::string packed = document.base64.value_or("");
+  IncomingFile file{document.name, document.type, static_cast<double>(packed.size()) / 4 * 3, {}};
   file.read = [packed](Then<std::string> then) {
     const auto bytes = tolvex::decodeBase64(packed);
     if (!bytes) {

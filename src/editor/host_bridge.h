@@ -35,11 +35,18 @@ void imageSize(Editor& editor, const ImageSource& source, Then<PixelSize> then);
 // shell fails with the shell's own text.
 namespace shell {
 
+// A document as the shell hands it over: its text, or, for a picture or an SVG chosen in the
+// desktop's open dialog, its type and bytes in base64.
 struct OpenedDocument {
   std::string path;
   std::string name;
-  std::string text;
+  std::optional<std::string> text;
+  std::string type;
+  std::optional<std::string> base64;
 };
+
+// The record on the wire, or none when it is not one.
+std::optional<OpenedDocument> openedDocumentOf(const Json& record);
 
 void openDocument(Editor& editor, Then<std::optional<OpenedDocument>> then);
 void saveDocument(Editor& editor, const std::string& text, std::optional<std::string> path,
@@ -63,5 +70,8 @@ Unsubscribe onOpened(Editor& editor, std::function<void(const Json&)> handler);
 void captured(Editor& editor, const ImageSource& source);
 void printKey(Editor& editor, bool held);
 void opened(Editor& editor, const Json& payload);
+// Opens what the shell handed over: a document keeps its path as the file reference; a picture
+// or an SVG opens as a dropped file does, without one.
+void handOver(Editor& editor, const shell::OpenedDocument& document);
 
 }  // namespace nestrel

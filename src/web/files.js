@@ -57,7 +57,7 @@ function treeOf(root) {
     }
     for (let i = children.length - 1; i >= 0; --i) stack.push(children[i]);
   }
-  return top[0];
+  return top;
 }
 
 function readXml(bytes) {

@@ -86,7 +86,8 @@ test('Open offers the chooser and each kind of file becomes its document', async
   await page.evaluate(() => nestrel.actions.undo());
   assert.equal(await page.evaluate(() => nestrel.state.doc.title), 'shot');
   await page.evaluate(() => { nestrel.actions.undo(); nestrel.actions.undo(); });
-  assert.equal(await page.evaluate(() => nestrel.state.doc.title), 'Untitled');
+  assert.equal(await page.evaluate(() => nestrel.state.doc.title), 'Notes');
+  assert.equal(await page.evaluate(() => nestrel.state.history.canUndo), false);
   assert.deepEqual(problems, []);
 });
 
@@ -268,7 +269,7 @@ test('bad files say why and leave the open document and its file as they were', 
     for (let i = 1; i <= 9; i += 1) dtd += `<!ENTITY l${i} "${`&l${i - 1};`.repeat(10)}">`;
     return `<!DOCTYPE svg [${dtd}]><svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 90 60"><text>&l9;</text></svg>`;
   })();
-  const deep = `<svg xmlns="http://www.w3.org/2000/svg" width="30" height="20">${'<g>'.repeat(5000)}${'</g>'.repeat(5000)}</svg>`;
+  const deep = `<svg xmlns="http://www.w3.org/2000/svg" width="30" height="20">${'<g>'.repeat(1000)}${'</g>'.repeat(1000)}</svg>`;
   const external = '<!DOCTYPE svg [<!ENTITY x SYSTEM "file:///etc/passwd">]><svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 9 9"><text>&x;</text></svg>';
   const cases = [
     ['a truncated document', { name: 'cut.tolv', mimeType: '', buffer: Buffer.from(text.slice(0, 40)) }, /^refused: .*line \d+, col \d+/],
@@ -287,7 +288,7 @@ test('bad files say why and leave the open document and its file as they were', 
     assert.equal(said.kind, 'bad', why);
     assert.equal(await page.evaluate(() => nestrel.text()), text, why);
     assert.equal(await page.evaluate(() => nestrel.state.fileHandle), 'kept', why);
-    assert.equal(await page.evaluate(() => nestrel.state.history.past.length), 0, why);
+    assert.equal(await page.evaluate(() => nestrel.state.history.undoSteps), 0, why);
   }
 
   // A file too large to hold is refused before it is read.

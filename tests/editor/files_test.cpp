@@ -348,6 +348,16 @@ TEST(FilesOpen, APageOffersItsChooserAndTheShellItsDialog) {
   EXPECT_EQ(inShell.status.messageText, "opened notes.tolv");
   EXPECT_EQ(inShell.state().fileHandle, "/docs/notes.tolv");
 
+  // A picture chosen in the desktop's dialog opens as a dropped one does, without a file.
+  inShell.shell.answers["open_document"] = Json{JsonObject{{"path", Json{"/pics/cat.png"}},
+                                                           {"name", Json{"cat.png"}},
+                                                           {"type", Json{"image/png"}},
+                                                           {"base64", Json{"iVBORw0KGgo="}}}};
+  openCommand(*inShell.editor);
+  EXPECT_EQ(inShell.status.messageText, "ready to annotate");
+  EXPECT_EQ(inShell.state().doc.title, "cat");
+  EXPECT_FALSE(inShell.state().fileHandle);
+
   Host cancelled(true);
   openCommand(*cancelled.editor);
   EXPECT_FALSE(cancelled.state().history.canUndo());
