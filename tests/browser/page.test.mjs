@@ -66,7 +66,8 @@ test('starts cleanly, fitted, drawn and described', async () => {
     };
   });
   assert.deepEqual(facts.keys, ['actions', 'paint', 'state', 'text']);
-  assert.deepEqual(facts.actions, ['redo', 'undo', 'zoom-fit']);
+  assert.deepEqual(facts.actions, ['capture', 'copy', 'export-png', 'export-svg', 'open', 'paste-image',
+    'redo', 'save', 'undo', 'zoom-fit']);
   assert.deepEqual(facts.layers, ['page', 'art', 'ghost', 'hit', 'overlay']);
   assert.deepEqual(facts.pageRect, ['0', '0', '960', '600']);
   assert.equal(facts.pageFill, 'rgb(244, 245, 247)');
