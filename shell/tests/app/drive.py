@@ -19,6 +19,9 @@ import threading
 import time
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from files_scenarios import opens_and_saves  # noqa: E402
+
 HERE = Path(__file__).resolve().parent
 RECORD = re.compile(r"^nestrel: console info: nestrel-test: (.*) \([^()]*:\d+\)$")
 TITLE = "^nestrel$"
@@ -502,6 +505,7 @@ def main():
     try:
         for name, scenario in [("starts clean", starts_clean), ("command channel", drives_commands),
                                ("second launches", hands_over),
+                               ("files through the shell", lambda d: opens_and_saves(d, check)),
                                ("start after a crash", after_a_crash),
                                ("root without the sandbox", root_without_sandbox), ("tray mode", tray_mode),
                                ("tray icon", tray_icon),
