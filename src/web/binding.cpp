@@ -109,8 +109,8 @@ Modifiers modifiers(bool shift, bool ctrl, bool alt, bool meta) {
 }
 
 void create(val adapter, bool coarse, bool isMac, bool shell) {
-  ports = std::make_unique<PagePorts>(std::move(adapter));
-  editor = std::make_unique<Editor>(Ports{*ports, *ports, *ports, *ports},
+  ports = std::make_unique<PagePorts>(adapter);
+  editor = std::make_unique<Editor>(Ports{*ports, *ports, *ports, *ports, pageChrome(adapter)},
                                     Platform{coarse, isMac, shell});
 }
 
@@ -127,6 +127,7 @@ PointerPhase phaseOf(const std::string& name) {
   if (name == "up") return PointerPhase::Up;
   if (name == "cancel") return PointerPhase::Cancel;
   if (name == "leave") return PointerPhase::Leave;
+  if (name == "dblclick") return PointerPhase::DoubleClick;
   return PointerPhase::Move;
 }
 
@@ -171,11 +172,13 @@ bool runAction(std::string id) {
   return known;
 }
 
-std::string actionIds() {
+std::string actionIdsJson() {
   std::string out = "[";
-  for (const ActionRow& row : actions()) {
-    if (out.size() > 1) out.push_back(',');
-    appendJsonString(out, row.id);
+  if (editor) {
+    for (std::string_view id : nestrel::actionIds(*editor)) {
+      if (out.size() > 1) out.push_back(',');
+      appendJsonString(out, id);
+    }
   }
   return out + "]";
 }
@@ -243,11 +246,7 @@ val setDocument(std::string json) {
 
 }  // namespace
 
-Editor* pageEditor() {
-  return editor.get();
-}
-
-void pageGuarded(const std::function<void(Editor&)>& work) {
+void withPageEditor(const std::function<void(Editor&)>& work) {
   guarded(work);
 }
 
@@ -265,7 +264,7 @@ EMSCRIPTEN_BINDINGS(nestrel_editor) {
   function("fire", &nestrel::fireTimer);
   function("paint", &nestrel::repaint);
   function("run", &nestrel::runAction);
-  function("actionIds", &nestrel::actionIds);
+  function("actionIds", &nestrel::actionIdsJson);
   function("text", &nestrel::documentText);
   function("state", &nestrel::state);
   function("setState", &nestrel::setState);

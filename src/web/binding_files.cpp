@@ -187,11 +187,11 @@ std::unique_ptr<PageFiles> files;
 std::unique_ptr<PageShell> shell;
 
 void attach(val filesAdapter, val shellAdapter) {
-  Editor* editor = pageEditor();
-  if (!editor) return;
-  files = std::make_unique<PageFiles>(std::move(filesAdapter));
-  if (!shellAdapter.isNull()) shell = std::make_unique<PageShell>(std::move(shellAdapter));
-  attachHost(*editor, *files, shell.get());
+  withPageEditor([&](Editor& editor) {
+    files = std::make_unique<PageFiles>(std::move(filesAdapter));
+    if (!shellAdapter.isNull()) shell = std::make_unique<PageShell>(std::move(shellAdapter));
+    attachHost(editor, *files, shell.get());
+  });
 }
 
 void done(int id, val value) {
@@ -199,7 +199,7 @@ void done(int id, val value) {
   if (found == pending.end()) return;
   Pending call = std::move(found->second);
   pending.erase(found);
-  pageGuarded([&](Editor&) {
+  withPageEditor([&](Editor&) {
     try {
       call.done(std::move(value));
     } catch (const std::exception& e) {
@@ -214,17 +214,17 @@ void failed(int id, std::string message, std::string name) {
   if (found == pending.end()) return;
   Pending call = std::move(found->second);
   pending.erase(found);
-  pageGuarded([&](Editor&) { call.failed({std::move(message), std::move(name)}); });
+  withPageEditor([&](Editor&) { call.failed({std::move(message), std::move(name)}); });
 }
 
 void shellEvent(int id, val payload, bool isText) {
-  pageGuarded([&](Editor&) {
+  withPageEditor([&](Editor&) {
     if (shell) shell->deliver(id, payload, isText);
   });
 }
 
 void dropFile(val file) {
-  pageGuarded([&](Editor& editor) {
+  withPageEditor([&](Editor& editor) {
     if (files) drop(editor, files->incoming(file));
   });
 }
@@ -232,7 +232,7 @@ void dropFile(val file) {
 // The clipboard's items as [{type, file}]; whether the editor took the paste.
 bool pasteItems(val items) {
   bool taken = false;
-  pageGuarded([&](Editor& editor) {
+  withPageEditor([&](Editor& editor) {
     if (!files) return;
     std::vector<ClipboardItem> list;
     const int n = items["length"].as<int>();
@@ -247,37 +247,10 @@ bool pasteItems(val items) {
   return taken;
 }
 
-using FileAction = void (*)(Editor&);
-const std::pair<const char*, FileAction> FILE_ACTIONS[] = {
-    {"save", saveCommand},
-    {"open", openCommand},
-    {"copy", copyCommand},
-    {"export-svg", exportSvgCommand},
-    {"export-png", exportPngCommand},
-    {"paste-image", pasteImageCommand},
-    {"capture", captureCommand},
-};
-
-std::string fileActionIds() {
-  std::string out = "[";
-  for (const auto& [id, run] : FILE_ACTIONS) {
-    if (out.size() > 1) out.push_back(',');
-    appendJsonString(out, id);
-  }
-  return out + "]";
-}
-
-void fileAction(std::string id) {
-  pageGuarded([&](Editor& editor) {
-    for (const auto& [name, run] : FILE_ACTIONS) {
-      if (id == name) run(editor);
-    }
-  });
-}
-
 bool canDo(std::string capability) {
-  Editor* editor = pageEditor();
-  return editor && can(*editor, capability);
+  bool able = false;
+  withPageEditor([&](Editor& editor) { able = can(editor, capability); });
+  return able;
 }
 
 }  // namespace
@@ -292,6 +265,4 @@ EMSCRIPTEN_BINDINGS(nestrel_files) {
   function("dropFile", &nestrel::dropFile);
   function("pasteItems", &nestrel::pasteItems);
   function("can", &nestrel::canDo);
-  function("fileActionIds", &nestrel::fileActionIds);
-  function("fileAction", &nestrel::fileAction);
 }

@@ -1,6 +1,8 @@
 // The page's binding: starts the editor, carries its ports out on the DOM and hands it every
 // event as a plain record. It decides nothing; what happens is the editor's.
+import { listenPointer } from './pointer.js';
 import { applyLayer } from './reconcile.js';
+import { chromeAdapter, listenChrome } from './chrome.js';
 import { attachFiles } from './files.js';
 
 const $ = (id) => document.getElementById(id);
@@ -75,6 +77,7 @@ function adapter(editor) {
     property(name, value) {
       document.documentElement.style.setProperty(name, value);
     },
+    ...chromeAdapter(),
   };
 }
 
@@ -84,24 +87,7 @@ function measure(editor) {
 }
 
 function listen(editor) {
-  const send = (phase) => (e) => {
-    const target = e.target instanceof Element ? e.target : null;
-    const drawn = target && target.closest('[data-id]');
-    const handle = target && target.closest('[data-handle]');
-    editor.pointer(e.pointerId, phase, e.clientX, e.clientY, e.buttons, e.shiftKey, e.ctrlKey,
-      e.altKey, e.metaKey, e.pointerType || 'mouse',
-      drawn ? drawn.getAttribute('data-id') : '', handle ? handle.getAttribute('data-handle') : '');
-  };
-  const down = send('down');
-  canvas.addEventListener('pointerdown', (e) => {
-    // Moves and the release must reach the canvas even when the pointer leaves it.
-    canvas.setPointerCapture(e.pointerId);
-    down(e);
-  });
-  canvas.addEventListener('pointermove', send('move'));
-  canvas.addEventListener('pointerup', send('up'));
-  canvas.addEventListener('pointercancel', send('cancel'));
-  canvas.addEventListener('pointerleave', send('leave'));
+  listenPointer(editor, canvas);
 
   // The page never scrolls: every wheel over the canvas is the editor's.
   canvas.addEventListener('wheel', (e) => {
@@ -186,10 +172,6 @@ function publish(editor) {
 
   const actions = {};
   for (const id of JSON.parse(editor.actionIds())) actions[id] = () => { editor.run(id); };
-  // The file commands, for as long as the command table does not run them itself.
-  for (const id of JSON.parse(editor.fileActionIds())) {
-    if (!(id in actions)) actions[id] = () => { editor.fileAction(id); };
-  }
 
   window.nestrel = Object.freeze({
     state,
@@ -209,7 +191,10 @@ async function boot() {
   editor.create(adapter(editor), coarse, isMac, shell);
   attachFiles(editor, shell);
   listen(editor);
+  listenChrome(editor);
   publish(editor);
+  // The bar takes its height before the canvas is measured for the first fit.
+  editor.buildChrome();
   measure(editor);
   editor.start();
 }

@@ -1,5 +1,8 @@
-// The page's one editor, for the binding files of each area of the page.
+// What the page's binding files share: the one editor, reached through the guard that turns a
+// failure into a message, and the chrome port over the page's adapter.
 #pragma once
+
+#include <emscripten/val.h>
 
 #include <functional>
 
@@ -7,11 +10,10 @@
 
 namespace nestrel {
 
-// The editor, or null before the page created it.
-Editor* pageEditor();
+// Runs the work on the editor when there is one; a failure becomes a message on the status line.
+void withPageEditor(const std::function<void(Editor&)>& work);
 
-// Runs work on the editor; a failure becomes a message on the status line rather than an
-// aborted module.
-void pageGuarded(const std::function<void(Editor&)>& work);
+// The chrome port over the page's adapter object (binding_chrome.cpp).
+Chrome& pageChrome(emscripten::val adapter);
 
 }  // namespace nestrel
