@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <vector>
 
+#include "core/base64.h"
 #include "core/failure.h"
 #include "core/utf8_text.h"
 
@@ -33,7 +35,9 @@ std::string fileNameOf(const std::string& path) {
   return lossyUtf8(parts.back());
 }
 
-OpenedDocument read_document(const std::string& path) {
+namespace {
+
+std::string readBytes(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw osFailure(errno);
   std::string bytes;
@@ -53,8 +57,39 @@ OpenedDocument read_document(const std::string& path) {
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
   ::close(fd);
+  return bytes;
+}
+
+std::string lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+}  // namespace
+
+OpenedDocument read_document(const std::string& path) {
+  std::string bytes = readBytes(path);
   if (!isValidUtf8(bytes)) throw CommandFailure(NOT_UTF8);
   return OpenedDocument{lossyUtf8(path), fileNameOf(path), std::move(bytes)};
+}
+
+std::optional<std::string> pictureTypeOf(const std::string& name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return std::nullopt;
+  const std::string extension = lower(name.substr(dot + 1));
+  if (extension == "svg") return "image/svg+xml";
+  if (extension == "png") return "image/png";
+  if (extension == "jpg" || extension == "jpeg") return "image/jpeg";
+  if (extension == "webp") return "image/webp";
+  if (extension == "gif") return "image/gif";
+  return std::nullopt;
+}
+
+Json read_picture(const std::string& path, const std::string& type) {
+  return Json{{"path", lossyUtf8(path)},
+              {"name", fileNameOf(path)},
+              {"type", type},
+              {"base64", base64(readBytes(path))}};
 }
 
 bool somethingExistsAt(const std::string& path) {

@@ -36,6 +36,8 @@ namespace {
 Json open_document(Host& host) {
   const auto chosen = host.chooseFileToOpen(openFilter());
   if (!chosen) return nullptr;
+  // A picture or an SVG opens as it would dropped on a page; only a document is text.
+  if (const auto type = pictureTypeOf(fileNameOf(*chosen))) return read_picture(*chosen, *type);
   return toJson(read_document(*chosen));
 }
 

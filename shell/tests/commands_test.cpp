@@ -162,11 +162,18 @@ TEST_F(Commands, BytesMayTravelPackedInBase64) {
 
 TEST_F(Commands, OpenDocumentReadsTheChosenFile) {
   const std::string doc = folder.write("trip.tolv", "line one\r\nline two\n");
-  const std::string picture = folder.write("shot.png", std::string("\x89PNG\r\n\x1a\n", 8));
-  host.answers = {doc, picture, std::nullopt};
+  const std::string picture = folder.write("shot.PNG", std::string("\x89PNG\r\n\x1a\n", 8));
+  const std::string notText = folder.write("notes.txt", std::string("\xff\xfe", 2));
+  host.answers = {doc, picture, notText, std::nullopt};
   EXPECT_EQ(
       answer("open_document", Json::object()),
       Json({{"path", doc}, {"name", "trip.tolv"}, {"text", "line one\r\nline two\n"}}).dump());
+  // A picture comes as bytes, to be opened as a dropped one is.
+  EXPECT_EQ(answer("open_document", Json::object()), Json({{"path", picture},
+                                                           {"name", "shot.PNG"},
+                                                           {"type", "image/png"},
+                                                           {"base64", "iVBORw0KGgo="}})
+                                                         .dump());
   EXPECT_EQ(failure("open_document", Json::object()), NOT_UTF8);
   EXPECT_EQ(answer("open_document", Json::object()), "null");
   EXPECT_EQ(host.shown[0].filter, "nestrel");

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "editor/events.h"
+#include "editor/host_ports.h"
 #include "editor/ports.h"
 #include "editor/screen.h"
 #include "editor/state.h"
@@ -35,6 +36,8 @@ struct Editor {
   State state;
   const Platform platform;
   Ports ports;
+  // The platform's files and the shell, attached before start-up (attachHost).
+  HostLink host;
   CanvasBox canvas;
   Message message;
   Screen screen;

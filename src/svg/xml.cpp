@@ -35,14 +35,22 @@ std::string_view entity(char c, bool inAttribute) {
   }
 }
 
-// Whether a stretch holds nothing to escape. Branch-free, so the compiler vectorises it: a
+// XML 1.0 has no way to write the C0 controls other than tab, line feed and carriage return,
+// not even as references: a text that holds one is exported without it, or the file could not
+// be read by any XML reader. The document keeps them.
+bool forbidden(unsigned char u) {
+  return u < 0x20 && u != '\t' && u != '\n' && u != '\r';
+}
+
+// Whether a stretch holds nothing to escape or drop. Branch-free, so the compiler vectorises it: a
 // screenshot's source is checked at memory speed rather than a character at a time.
 bool plain(std::string_view s, bool inAttribute) {
   const unsigned char quote = inAttribute ? '"' : '&';
   unsigned char special = 0;
   for (const char c : s) {
     const auto u = static_cast<unsigned char>(c);
-    special |= static_cast<unsigned char>((u == '&') | (u == '<') | (u == '>') | (u == quote));
+    special |= static_cast<unsigned char>((u == '&') | (u == '<') | (u == '>') | (u == quote) |
+                                          (u < 0x20));
   }
   return special == 0;
 }
@@ -61,8 +69,10 @@ void escaped(Sink& sink, std::string_view s, bool inAttribute) {
     }
     std::size_t run = 0;
     for (std::size_t i = 0; i < block.size(); ++i) {
-      const std::string_view replacement = entity(block[i], inAttribute);
-      if (replacement.empty()) continue;
+      const bool drop = forbidden(static_cast<unsigned char>(block[i]));
+      const std::string_view replacement =
+          drop ? std::string_view{} : entity(block[i], inAttribute);
+      if (!drop && replacement.empty()) continue;
       sink.put(block.substr(run, i - run));
       sink.put(replacement);
       run = i + 1;

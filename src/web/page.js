@@ -3,6 +3,7 @@
 import { listenPointer } from './pointer.js';
 import { applyLayer } from './reconcile.js';
 import { chromeAdapter, listenChrome } from './chrome.js';
+import { attachFiles } from './files.js';
 
 const $ = (id) => document.getElementById(id);
 const canvas = $('canvas');
@@ -188,6 +189,7 @@ async function boot() {
   // The desktop shell puts its command channel into the page before any script runs.
   const shell = Boolean(window.qt && window.qt.webChannelTransport);
   editor.create(adapter(editor), coarse, isMac, shell);
+  attachFiles(editor, shell);
   listen(editor);
   listenChrome(editor);
   publish(editor);

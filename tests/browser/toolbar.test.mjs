@@ -135,17 +135,25 @@ test('every command by its button and by its key', async () => {
     assert.ok(await page.evaluate(() => nestrel.state.view.scale) < 3, `fit by ${how}`);
   }
 
-  // The file commands report on the message line, by button and by key.
-  const files = [['save', 'Control+s'], ['open', 'Control+o'], ['copy', 'Control+Shift+C'],
-    ['export-svg', 'Control+e'], ['export-png', 'Control+Shift+E']];
-  for (const [id, key] of files) {
-    for (const how of ['button', 'key']) {
-      await page.evaluate(() => { document.getElementById('message').textContent = ''; });
-      if (how === 'button') await page.click(`#${id}`);
-      else await page.keyboard.press(key);
-      await page.waitForFunction(() => document.getElementById('message').textContent !== '');
-    }
+  // The file commands, by button and by key: each reaches what it drives.
+  await page.evaluate(() => {
+    window.__picked = 0;
+    window.showSaveFilePicker = async () => {
+      window.__picked += 1;
+      throw new DOMException('The user aborted a request.', 'AbortError');
+    };
+  });
+  for (const how of ['button', 'key']) {
+    const press = (id, key) => (how === 'button' ? page.click(`#${id}`) : page.keyboard.press(key));
+    await Promise.all([page.waitForEvent('filechooser'), press('open', 'Control+o')]);
+    await Promise.all([page.waitForEvent('download'), press('export-svg', 'Control+e')]);
+    await Promise.all([page.waitForEvent('download'), press('export-png', 'Control+Shift+E')]);
+    await press('save', 'Control+s');
+    await page.evaluate(() => { document.getElementById('message').textContent = ''; });
+    await press('copy', 'Control+Shift+C');
+    await page.waitForFunction(() => document.getElementById('message').textContent !== '');
   }
+  assert.equal(await page.evaluate(() => window.__picked), 2, 'Save asked the save picker each time');
 
   // Tools, the toggle and the swatches.
   await page.click('#pen');

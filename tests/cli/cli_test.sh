@@ -67,6 +67,17 @@ mkdir "$work/folder.tolv"
 expect "a target that cannot be replaced fails cleanly" 1 "" \
   "could not write $work/folder.tolv: cannot replace it: Is a directory" -- \
   "$cli" canon "$work/shot.tolv" -o "$work/folder.tolv"
+cp "$work/canon.tolv" "$work/readonly.tolv" && chmod 444 "$work/readonly.tolv"
+expect "a read-only target is refused, even as root, and left as it was" 1 "" \
+  "could not write $work/readonly.tolv: cannot replace it: Permission denied" -- \
+  "$cli" canon "$work/shot.tolv" -o "$work/readonly.tolv"
+expect "the read-only target is unchanged" 0 "" "" -- cmp -s "$work/canon.tolv" "$work/readonly.tolv"
+cp "$work/canon.tolv" "$work/kept.tolv" && chmod 640 "$work/kept.tolv"
+ln -s kept.tolv "$work/link.tolv"
+"$cli" canon "$work/shot.tolv" -o "$work/link.tolv"
+expect "a symbolic link is followed and stays a link" 0 "" "" -- test -L "$work/link.tolv"
+expect "the file it names is replaced, keeping its permissions" 0 "640" "" -- \
+  stat -c %a "$work/kept.tolv"
 expect "no temporary file is left behind" 0 "" "" -- \
   sh -c "ls -A \"$work\" \"$work/locked\" | grep nestrel-; test \$? = 1"
 

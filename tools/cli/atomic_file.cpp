@@ -1,5 +1,7 @@
-// POSIX file replacement and reading.
+// Replacing files by the shared rule, and reading them.
 #include "atomic_file.h"
+
+#include "files/native/replace_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,51 +15,11 @@
 
 namespace nestrel {
 
-namespace {
-
-std::string folderOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string failure(const char* what) {
-  return std::string(what) + ": " + std::strerror(errno);
-}
-
-}  // namespace
-
 std::string writeFileAtomically(const std::string& path, std::string_view bytes) {
-  std::string temporary = folderOf(path) + "/.nestrel-XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) return failure("cannot create a temporary file beside it");
-  auto abandon = [&](const char* what) {
-    const std::string reason = failure(what);
-    close(fd);
-    unlink(temporary.c_str());
-    return reason;
-  };
-  struct stat existing {};
-  const mode_t mode = stat(path.c_str(), &existing) == 0 ? existing.st_mode & 07777 : 0644;
-  if (fchmod(fd, mode) != 0) return abandon("cannot set its permissions");
-  for (std::size_t done = 0; done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return abandon("cannot write");
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (fsync(fd) != 0) return abandon("cannot flush to disk");
-  if (close(fd) != 0) {
-    const std::string reason = failure("cannot close");
-    unlink(temporary.c_str());
-    return reason;
-  }
-  if (rename(temporary.c_str(), path.c_str()) != 0) {
-    const std::string reason = failure("cannot replace it");
-    unlink(temporary.c_str());
-    return reason;
+  try {
+    writeReplacing(path, bytes);
+  } catch (const FileReplaceError& e) {
+    return e.what();
   }
   return {};
 }

@@ -6,9 +6,9 @@
 
 namespace nestrel {
 
-// Writes the bytes to a temporary file beside the target, flushes it to disk and renames it
-// over the target, keeping the target's permissions. On failure the target is untouched, the
-// temporary file is gone, and the returned text says why; an empty text means success.
+// Replaces the target by the shared rule (writeReplacing): links followed, permissions kept,
+// read-only targets refused. On failure the target is untouched, the temporary file is gone,
+// and the returned text says why; an empty text means success.
 std::string writeFileAtomically(const std::string& path, std::string_view bytes);
 
 // Reads a whole file ("-" is standard input). Returns false and sets reason on failure.

@@ -19,6 +19,9 @@ import threading
 import time
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from files_scenarios import opens_and_saves  # noqa: E402
+
 HERE = Path(__file__).resolve().parent
 RECORD = re.compile(r"^nestrel: console info: nestrel-test: (.*) \([^()]*:\d+\)$")
 TITLE = "^nestrel$"
@@ -521,6 +524,7 @@ def main():
     try:
         for name, scenario in capture.SCENARIOS + [("starts clean", starts_clean), ("command channel", drives_commands),
                                ("second launches", hands_over), ("capture launches", asks_for_capture),
+                               ("files through the shell", lambda d: opens_and_saves(d, check)),
                                ("start after a crash", after_a_crash),
                                ("root without the sandbox", root_without_sandbox), ("tray mode", tray_mode),
                                ("tray icon", tray_icon),

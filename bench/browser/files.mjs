@@ -1,0 +1,208 @@
+// How fast files go in and out of the page: a 12 MB .tolv opened (by a drop) to its first
+// paint, a 1920 by 1080 screenshot with 200 marks exported as PNG, and a 5 MB SVG of 20,000
+// paths imported by the page's DOMParser and converted. Prints medians; never fails.
+// Usage: node bench/browser/files.mjs [page folder]   (default build/wasm/page)
+import { spawn } from 'node:child_process';
+import { createServer } from 'node:net';
+import path from 'node:path';
+import { deflateSync } from 'node:zlib';
+
+import { launch } from '../../tests/browser/support.mjs';
+
+function crc32(bytes) {
+  let c = ~0;
+  for (const b of bytes) {
+    c ^= b;
+    for (let k = 0; k < 8; k++) c = (c >>> 1) ^ (0xedb88320 & -(c & 1));
+  }
+  return ~c >>> 0;
+}
+
+function chunk(type, data) {
+  const out = Buffer.alloc(12 + data.length);
+  out.writeUInt32BE(data.length, 0);
+  out.write(type, 4, 'ascii');
+  data.copy(out, 8);
+  out.writeUInt32BE(crc32(out.subarray(4, 8 + data.length)), 8 + data.length);
+  return out;
+}
+
+// A PNG of noise, stored rather than compressed, so that its data URI is about 12 MB like a
+// large screenshot's.
+function screenshot(width, height) {
+  const raw = Buffer.alloc((width * 3 + 1) * height);
+  let seed = 12345;
+  for (let i = 0; i < raw.length; i++) {
+    seed = (seed * 1103515245 + 12345) >>> 0;
+    raw[i] = i % (width * 3 + 1) === 0 ? 0 : seed >>> 24;
+  }
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header[8] = 8;
+  header[9] = 2;
+  const png = Buffer.concat([
+    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+    chunk('IHDR', header),
+    chunk('IDAT', deflateSync(raw, { level: 0 })),
+    chunk('IEND', Buffer.alloc(0)),
+  ]);
+  return `data:image/png;base64,${png.toString('base64')}`;
+}
+
+// `count` annotations of every kind the tools make, spread over the picture.
+function annotations(width, height, count) {
+  const styles = {
+    's-line': { stroke: { paint: '#e5484d', width: 3, cap: 'round', join: 'round' } },
+    's-box': { stroke: { paint: '#0091ff', width: 4, cap: 'butt', join: 'miter' } },
+    's-mark': { stroke: { paint: '#ffb224', width: 18, cap: 'round', join: 'round', opacity: 0.35 } },
+    's-head': { fill: { paint: '#e5484d' } },
+    's-text': { fill: { paint: '#11181c' } },
+  };
+  const scene = [];
+  let id = 2;
+  for (let i = 0; i < count; i++) {
+    const x = (i * 97) % (width - 200);
+    const y = (i * 61) % (height - 120);
+    const a = `a${id++}`;
+    switch (i % 6) {
+      case 0:
+        scene.push({ role: 'rect', id: a, x, y, width: 120, height: 60, style: 's-box' });
+        break;
+      case 1:
+        scene.push({ role: 'ellipse', id: a, cx: x + 50, cy: y + 30, rx: 50, ry: 30, style: 's-box' });
+        break;
+      case 2:
+        scene.push({ role: 'line', id: a, x1: x, y1: y, x2: x + 150, y2: y + 80, style: 's-line' });
+        break;
+      case 3: {
+        const coords = [x, y];
+        const ops = ['move'];
+        for (let k = 1; k <= 12; k++) {
+          ops.push('cubic');
+          coords.push(x + k * 10 - 5, y + 8, x + k * 10 - 3, y - 8, x + k * 10, y + (k % 2) * 6);
+        }
+        scene.push({ role: 'path', id: a, ops, coords, style: i % 12 === 3 ? 's-mark' : 's-line' });
+        break;
+      }
+      case 4:
+        scene.push({ role: 'group', id: a, children: [
+          { role: 'line', id: `a${id++}`, x1: x, y1: y + 100, x2: x + 140, y2: y + 10, style: 's-line' },
+          { role: 'polygon', id: `a${id++}`, points: [{ x: x + 150, y }, { x: x + 130, y: y + 4 },
+            { x: x + 140, y: y + 20 }], style: 's-head' },
+        ] });
+        break;
+      default:
+        scene.push({ role: 'text', id: a, x, y: y + 20, content: `note ${i}`, font: ['sans'],
+          size: 18, styled: 's-text' });
+    }
+  }
+  return { styles, scene, nextId: id };
+}
+
+function freePort() {
+  return new Promise((resolve) => {
+    const s = createServer();
+    s.listen(0, '127.0.0.1', () => {
+      const { port } = s.address();
+      s.close(() => resolve(port));
+    });
+  });
+}
+
+const median = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  return s[Math.floor(s.length / 2)];
+};
+
+const folder = path.resolve(process.argv[2] || 'build/wasm/page');
+const port = await freePort();
+const server = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1',
+  '--directory', folder], { stdio: 'ignore' });
+const browser = await launch({ viewport: { width: 1600, height: 1000 } });
+
+// Drops a file and waits for the message and two frames: the document is on screen.
+const DROP = async ([text, name, type, expected]) => {
+  const frame = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+  const message = document.getElementById('message');
+  message.textContent = '';
+  const transfer = new DataTransfer();
+  transfer.items.add(new File([text], name, { type }));
+  const t0 = performance.now();
+  document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  while (!message.textContent) await new Promise((r) => setTimeout(r, 1));
+  const said = message.textContent;
+  await frame();
+  return { ms: performance.now() - t0, said, ok: said.startsWith(expected) };
+};
+
+try {
+  const page = await browser.context.newPage();
+  for (let i = 0; i < 100; i++) {
+    try {
+      await page.goto(`http://127.0.0.1:${port}/`);
+      break;
+    } catch {
+      await new Promise((r) => setTimeout(r, 100));
+    }
+  }
+  await page.waitForFunction(() => window.nestrel && document.getElementById('vocab').textContent);
+  const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+
+  // 1. A 12 MB document.
+  {
+    const width = 2200;
+    const height = 1360;
+    const { styles, scene, nextId } = annotations(width, height, 200);
+    const doc = { title: 'Big', space: { width, height }, styles, nextId,
+      scene: [{ role: 'image', id: 'a1', x: 0, y: 0, width, height, source: screenshot(width, height) }, ...scene] };
+    const text = await page.evaluate((d) => { nestrel.state.doc = d; return nestrel.text(); }, doc);
+    const runs = [];
+    for (let i = 0; i < 7; i++) runs.push(await page.evaluate(DROP, [text, 'big.tolv', '', 'opened big.tolv']));
+    console.log(`open a ${(text.length / 1e6).toFixed(1)} MB .tolv to first paint: median ${median(runs.map((r) => r.ms)).toFixed(0)} ms`
+      + ` (runs ${runs.map((r) => r.ms.toFixed(0)).join(', ')}; ${runs.every((r) => r.ok) ? 'all opened' : runs[0].said})`);
+  }
+
+  // 2. PNG export of a screenshot with 200 marks.
+  {
+    const width = 1920;
+    const height = 1080;
+    const { styles, scene, nextId } = annotations(width, height, 200);
+    const doc = { title: 'Shot', space: { width, height }, styles, nextId,
+      scene: [{ role: 'image', id: 'a1', x: 0, y: 0, width, height, source: screenshot(width, height) }, ...scene] };
+    await page.evaluate((d) => { nestrel.state.doc = d; }, doc);
+    const runs = await page.evaluate(async () => {
+      const out = [];
+      const click = HTMLAnchorElement.prototype.click;
+      for (let i = 0; i < 7; i++) {
+        let done;
+        const clicked = new Promise((r) => { done = r; });
+        HTMLAnchorElement.prototype.click = function () { done(performance.now()); };
+        const t0 = performance.now();
+        nestrel.actions['export-png']();
+        out.push((await clicked) - t0);
+      }
+      HTMLAnchorElement.prototype.click = click;
+      return out;
+    });
+    console.log(`export 1920x1080 + 200 marks as PNG: median ${median(runs).toFixed(0)} ms (runs ${runs.map((r) => r.toFixed(0)).join(', ')})`);
+  }
+
+  // 3. A 5 MB SVG of 20,000 paths.
+  {
+    let svg = '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 2000 2000">';
+    let seed = 7;
+    const r = () => { seed = (seed * 1103515245 + 12345) >>> 0; return (seed >>> 8) % 2000; };
+    for (let i = 0; i < 20000; i++) {
+      svg += `<path d="M${r()} ${r()}C${r()} ${r()} ${r()} ${r()} ${r()} ${r()}C${r()} ${r()} ${r()} ${r()} ${r()} ${r()}S${r()} ${r()} ${r()} ${r()}Q${r()} ${r()} ${r()} ${r()}L${r()} ${r()}L${r()} ${r()}Z" fill="#${(i * 2654435761 >>> 8 & 0xffffff).toString(16).padStart(6, '0')}" stroke="#000" stroke-width="1.5"/>`;
+    }
+    svg += '</svg>';
+    const runs = [];
+    for (let i = 0; i < 3; i++) runs.push(await page.evaluate(DROP, [svg, 'paths.svg', 'image/svg+xml', 'converted paths.svg']));
+    console.log(`import a ${(svg.length / 1e6).toFixed(1)} MB SVG of 20,000 paths: median ${median(runs.map((r) => r.ms)).toFixed(0)} ms`
+      + ` (runs ${runs.map((r) => r.ms.toFixed(0)).join(', ')}; ${runs[0].said})`);
+  }
+} finally {
+  await browser.close();
+  server.kill();
+}

@@ -1,0 +1,225 @@
+// The page's files and host for the editor: file chooser, drop, paste, downloads, the save
+// picker, canvas rasterisation, the clipboard, DOMParser, and the desktop shell's channel. Each
+// only adapts a platform API and hands the outcome back; the editor decides what it means.
+
+// Files the editor was offered, by number, until it reads them.
+const incoming = new Map();
+let nextFile = 1;
+// Files written through the save picker, by the name the editor keeps.
+const handles = new Map();
+let nextHandle = 1;
+
+function offer(file) {
+  const token = nextFile++;
+  incoming.set(token, file);
+  return { token, name: file.name || 'pasted', type: file.type || '', size: file.size };
+}
+
+const reason = (e, fallback) => (e && e.message ? e.message : fallback || String(e));
+
+function decode(source) {
+  const image = new Image();
+  image.src = source;
+  return image.decode().then(() => image);
+}
+
+// The element tree of a parsed document as nested arrays: [ns, name, [ns, name, value, ...],
+// ...children], a run of text as a string. Walked without recursion, so depth costs no stack;
+// each element's array is placed in its parent as it is met and filled when visited.
+const MAX_DEPTH = 256;
+const MAX_TEXT = 10000000;
+function treeOf(root) {
+  const top = [];
+  const stack = [[root, top, 1]];
+  while (stack.length) {
+    const [node, element, depth] = stack.pop();
+    if (depth > MAX_DEPTH) throw new Error(`elements nested more than ${MAX_DEPTH} deep`);
+    const attributes = [];
+    for (const a of node.attributes) {
+      // Namespace declarations are resolved into names, not attributes.
+      if (a.name === 'xmlns' || a.prefix === 'xmlns') continue;
+      if (a.value.length > MAX_TEXT) throw new Error('an attribute value longer than the parser allows');
+      attributes.push(a.namespaceURI || '', a.localName, a.value);
+    }
+    element.push(node.namespaceURI || '', node.localName, attributes);
+    const children = [];
+    for (let child = node.firstChild; child; child = child.nextSibling) {
+      if (child.nodeType === Node.ELEMENT_NODE) {
+        const slot = [];
+        element.push(slot);
+        children.push([child, slot, depth + 1]);
+      } else if (child.nodeType === Node.TEXT_NODE || child.nodeType === Node.CDATA_SECTION_NODE) {
+        const last = element[element.length - 1];
+        if (typeof last === 'string') element[element.length - 1] = last + child.data;
+        else element.push(child.data);
+        if (element[element.length - 1].length > MAX_TEXT) throw new Error('a text longer than the parser allows');
+      }
+    }
+    for (let i = children.length - 1; i >= 0; --i) stack.push(children[i]);
+  }
+  return top;
+}
+
+function readXml(bytes) {
+  const text = new TextDecoder().decode(bytes);
+  const doc = new DOMParser().parseFromString(text, 'application/xml');
+  if (!doc.documentElement || doc.getElementsByTagName('parsererror').length) {
+    return { error: true, message: 'not well-formed' };
+  }
+  try {
+    return { error: false, json: JSON.stringify(treeOf(doc.documentElement)) };
+  } catch (e) {
+    return { error: true, message: reason(e) };
+  }
+}
+
+function filesAdapter(editor) {
+  const ok = (id, value) => editor.filesDone(id, value);
+  const fail = (id, e, fallback) => editor.filesFailed(id, reason(e, fallback), (e && e.name) || '');
+  return {
+    hasSavePicker: () => typeof window.showSaveFilePicker === 'function',
+    hasClipboardImages: () => typeof window.ClipboardItem === 'function'
+      && Boolean(navigator.clipboard && navigator.clipboard.write),
+    readXml,
+    imageSize(id, source) {
+      decode(source).then(
+        (image) => ok(id, { width: image.naturalWidth, height: image.naturalHeight }),
+        () => editor.filesFailed(id, 'the browser could not decode that image', ''));
+    },
+    rasterise(id, svg, width, height) {
+      const url = URL.createObjectURL(new Blob([svg.slice()], { type: 'image/svg+xml' }));
+      decode(url).then((image) => {
+        URL.revokeObjectURL(url);
+        const canvas = document.createElement('canvas');
+        canvas.width = width;
+        canvas.height = height;
+        // A fresh canvas is transparent; the picture is drawn over nothing.
+        canvas.getContext('2d').drawImage(image, 0, 0, width, height);
+        canvas.toBlob((blob) => {
+          if (!blob) {
+            editor.filesFailed(id, 'the browser could not encode a picture this large', '');
+            return;
+          }
+          blob.arrayBuffer().then((buffer) => ok(id, new Uint8Array(buffer)),
+            (e) => fail(id, e));
+        }, 'image/png');
+      }, () => {
+        URL.revokeObjectURL(url);
+        editor.filesFailed(id, 'the browser could not rasterise this artwork', '');
+      });
+    },
+    download(bytes, name, type) {
+      const url = URL.createObjectURL(new Blob([bytes.slice()], { type }));
+      const link = document.createElement('a');
+      link.href = url;
+      link.download = name;
+      link.style.display = 'none';
+      document.body.append(link);
+      link.click();
+      link.remove();
+      setTimeout(() => URL.revokeObjectURL(url), 10000);
+    },
+    pick(id, accept) {
+      const input = document.createElement('input');
+      input.type = 'file';
+      input.accept = accept;
+      input.style.display = 'none';
+      input.addEventListener('change', () => {
+        const file = input.files && input.files[0];
+        input.remove();
+        if (file) ok(id, offer(file));
+      });
+      document.body.append(input);
+      input.click();
+    },
+    read(id, token) {
+      const file = incoming.get(token);
+      incoming.delete(token);
+      if (!file) {
+        editor.filesFailed(id, 'the file is no longer there', '');
+        return;
+      }
+      file.arrayBuffer().then((buffer) => ok(id, new Uint8Array(buffer)), (e) => fail(id, e));
+    },
+    saveAs(id, name, bytes) {
+      const blob = new Blob([bytes.slice()], { type: 'text/plain;charset=utf-8' });
+      window.showSaveFilePicker({
+        suggestedName: name,
+        types: [{ description: 'tolvex graphic', accept: { 'text/plain': ['.tolv'] } }],
+      }).then(async (handle) => {
+        const writable = await handle.createWritable();
+        await writable.write(blob);
+        await writable.close();
+        const key = `file ${nextHandle++}: ${handle.name}`;
+        handles.set(key, handle);
+        ok(id, key);
+      }).catch((e) => fail(id, e));
+    },
+    writeTo(id, key, bytes) {
+      const handle = handles.get(key);
+      const blob = new Blob([bytes.slice()], { type: 'text/plain;charset=utf-8' });
+      if (!handle) {
+        editor.filesFailed(id, 'the page no longer holds that file', '');
+        return;
+      }
+      (async () => {
+        const writable = await handle.createWritable();
+        await writable.write(blob);
+        await writable.close();
+      })().then(() => ok(id, true), (e) => fail(id, e));
+    },
+    copyPng(id, bytes) {
+      const blob = new Blob([bytes.slice()], { type: 'image/png' });
+      navigator.clipboard.write([new ClipboardItem({ 'image/png': blob })])
+        .then(() => ok(id, true), (e) => fail(id, e));
+    },
+  };
+}
+
+function shellAdapter(editor) {
+  const channel = window.nestrelShell;
+  return {
+    invoke(id, command, json, bytes) {
+      const args = JSON.parse(json);
+      if (bytes) args.bytes = bytes.slice();
+      channel.invoke(command, args).then(
+        (answer) => editor.filesDone(id, JSON.stringify(answer === undefined ? null : answer)),
+        (error) => editor.filesFailed(id, String(error && error.message ? error.message : error), ''));
+    },
+    listen(id, event) {
+      return channel.listen(event, (payload) => {
+        if (typeof payload === 'string') editor.shellEvent(id, payload, true);
+        else editor.shellEvent(id, JSON.stringify(payload === undefined ? null : payload), false);
+      });
+    },
+  };
+}
+
+// Drop and paste reach the editor; the platform's own handling of a drop (opening the file in
+// place of the page) is suppressed.
+function listen(editor) {
+  window.addEventListener('dragover', (e) => {
+    e.preventDefault();
+    if (e.dataTransfer) e.dataTransfer.dropEffect = 'copy';
+  });
+  window.addEventListener('drop', (e) => {
+    e.preventDefault();
+    const file = e.dataTransfer && e.dataTransfer.files && e.dataTransfer.files[0];
+    if (file) editor.dropFile(offer(file));
+  });
+  window.addEventListener('paste', (e) => {
+    const data = e.clipboardData;
+    if (!data) return;
+    const items = [];
+    for (const item of data.items) {
+      const file = item.kind === 'file' && item.type.startsWith('image/') ? item.getAsFile() : null;
+      items.push({ type: item.type, file: file ? offer(file) : null });
+    }
+    if (editor.pasteItems(items)) e.preventDefault();
+  });
+}
+
+export function attachFiles(editor, inShell) {
+  editor.attachHost(filesAdapter(editor), inShell && window.nestrelShell ? shellAdapter(editor) : null);
+  listen(editor);
+}
