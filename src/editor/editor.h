@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "editor/caret.h"
 #include "editor/events.h"
 #include "editor/ports.h"
 #include "editor/screen.h"
@@ -38,6 +39,8 @@ struct Editor {
   CanvasBox canvas;
   Message message;
   Screen screen;
+  // The one text caret, over ports.caret; it hands finished text to finishText (text_editor.h).
+  TextEditor textEditor;
   bool started = false;
 };
 

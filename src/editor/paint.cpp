@@ -3,6 +3,7 @@
 
 #include "editor/chrome.h"
 #include "editor/messages.h"
+#include "editor/text_editor.h"
 #include "editor/view.h"
 #include "svg/render.h"
 
@@ -93,6 +94,7 @@ void paint(Editor& editor) {
     syncLayer(LayerId::Ghost, {}, memo(editor, LayerId::Ghost), editor.ports.surface);
   }
   paintChrome(editor);
+  paintCaret(editor);
   releaseSources(editor);
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "binding.h"
 #include "editor/chrome.h"
 #include "editor/commands.h"
 #include "editor/document_json.h"
@@ -108,9 +109,11 @@ Modifiers modifiers(bool shift, bool ctrl, bool alt, bool meta) {
 }
 
 void create(val adapter, bool coarse, bool isMac, bool shell) {
-  ports = std::make_unique<PagePorts>(std::move(adapter));
-  editor = std::make_unique<Editor>(Ports{*ports, *ports, *ports, *ports},
-                                    Platform{coarse, isMac, shell});
+  ports = std::make_unique<PagePorts>(adapter);
+  Ports all{*ports, *ports, *ports, *ports};
+  all.caret = pageCaret(adapter);
+  all.pictures = pagePictures(adapter);
+  editor = std::make_unique<Editor>(all, Platform{coarse, isMac, shell});
 }
 
 void startEditor() {
@@ -241,6 +244,11 @@ val setDocument(std::string json) {
 }
 
 }  // namespace
+
+void guardedRun(const std::function<void(Editor&)>& work) {
+  guarded(work);
+}
+
 }  // namespace nestrel
 
 EMSCRIPTEN_BINDINGS(nestrel_editor) {
