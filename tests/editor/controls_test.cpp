@@ -50,7 +50,9 @@ Marks placeMarks(State& state) {
   // A group holding a group: only direct children are offered a change, and a group has no paint.
   Primitive inner;
   inner.role = "group";
+  inner.id = "a900";
   inner.children.push_back(*rectFromDrag({0, 0}, {5, 5}));
+  inner.children[0].id = "a901";
   Primitive outer;
   outer.role = "group";
   outer.children.push_back(inner);
