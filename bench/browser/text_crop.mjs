@@ -6,7 +6,7 @@ import { spawn } from 'node:child_process';
 import { createServer } from 'node:net';
 import path from 'node:path';
 
-import { gradientPng } from '../../tests/browser/png.mjs';
+import { desktopPng, gradientPng } from '../../tests/browser/png.mjs';
 import { launch } from '../../tests/browser/support.mjs';
 
 const CROPS = 9;
@@ -45,13 +45,15 @@ try {
   }
   await page.waitForFunction(() => window.nestrel && document.getElementById('vocab').textContent);
 
-  const source = gradientPng(3840, 2160);
+  const pictures = { desktop: desktopPng(3840, 2160), noise: gradientPng(3840, 2160) };
   const crops = {};
-  for (const [name, rect] of [
-    ['400 x 300', { x: 100, y: 50, width: 400, height: 300 }],
-    ['1920 x 1080', { x: 960, y: 540, width: 1920, height: 1080 }],
-    ['3800 x 2100', { x: 20, y: 30, width: 3800, height: 2100 }],
+  for (const [name, picture, rect] of [
+    ['desktop-like to 400 x 300', 'desktop', { x: 100, y: 50, width: 400, height: 300 }],
+    ['desktop-like to 1920 x 1080', 'desktop', { x: 960, y: 540, width: 1920, height: 1080 }],
+    ['desktop-like to 3800 x 2100', 'desktop', { x: 20, y: 30, width: 3800, height: 2100 }],
+    ['incompressible to 400 x 300', 'noise', { x: 100, y: 50, width: 400, height: 300 }],
   ]) {
+    const source = pictures[picture];
     crops[name] = await page.evaluate(async ([src, r, rounds]) => {
       const times = [];
       const pageRect = document.getElementById('page');
@@ -104,9 +106,11 @@ try {
     return { open, key, finish: performance.now() - finish, lines: nestrel.state.doc.scene.length };
   }, [CARETS, KEYS]);
 
-  console.log(`screenshot PNG: ${(source.length / 1e6).toFixed(1)} MB as a data URI`);
+  for (const [name, source] of Object.entries(pictures)) {
+    console.log(`3840 x 2160 ${name} PNG: ${(source.length / 1e6).toFixed(1)} MB as a data URI`);
+  }
   for (const [name, times] of Object.entries(crops)) {
-    console.log(`crop 3840 x 2160 to ${name}, release to committed: median ${median(times).toFixed(1)} ms`
+    console.log(`crop 3840 x 2160 ${name}, release to committed: median ${median(times).toFixed(1)} ms`
       + ` (min ${Math.min(...times).toFixed(1)}, max ${Math.max(...times).toFixed(1)}, ${times.length} runs)`);
   }
   console.log(`caret open: median ${median(caret.open).toFixed(3)} ms (${caret.open.length} runs)`);

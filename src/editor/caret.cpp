@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "generated/defaults.h"
 #include "geometry/text.h"
 
 namespace nestrel {
@@ -34,6 +35,11 @@ std::size_t caretColumns(std::string_view text) {
   return longest + 1;
 }
 
+double caretHeight(std::string_view text) {
+  const auto breaks = static_cast<double>(std::count(text.begin(), text.end(), '\n'));
+  return (breaks + 1) * DEFAULTS.lineHeight;
+}
+
 TextEditor::TextEditor(Caret* host, OnCommit onCommit, OnCancel onCancel)
     : host_(host), onCommit_(std::move(onCommit)), onCancel_(std::move(onCancel)) {}
 
@@ -47,7 +53,7 @@ void TextEditor::open(Point at, double size, double scale, std::string colour, s
   active_ = true;
   if (!host_) return;
   host_->open(look_, text_);
-  host_->fit(caretColumns(text_));
+  host_->fit(caretColumns(text_), caretHeight(text_));
 }
 
 std::string TextEditor::text() const {
@@ -76,7 +82,7 @@ void TextEditor::close(bool silent) {
 void TextEditor::input(std::string_view text) {
   if (!active_) return;
   text_ = std::string(text);
-  if (host_) host_->fit(caretColumns(text_));
+  if (host_) host_->fit(caretColumns(text_), caretHeight(text_));
 }
 
 void TextEditor::follow(Point at, double scale) {

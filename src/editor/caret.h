@@ -30,8 +30,9 @@ class Caret {
   virtual void open(const CaretLook& look, std::string_view initial) = 0;
   // Moves the open field, and sizes its font, for a view that zoomed or panned.
   virtual void place(const CaretLook& look) = 0;
-  // Makes the field `columns` character widths wide and as tall as its content needs.
-  virtual void fit(std::size_t columns) = 0;
+  // Makes the field `columns` character widths wide and `lines` ems tall: what its content needs,
+  // since it never wraps. Known here, so the page need not measure its layout on every key.
+  virtual void fit(std::size_t columns, double lines) = 0;
   // The open field's text.
   virtual std::string text() = 0;
   // Removes the field. Finishes nothing: what the removal's loss of focus reports is ignored.
@@ -41,6 +42,8 @@ class Caret {
 // The caret's width in character widths for a text: its longest line in UTF-16 code units (at
 // least 1) and one more, so what is typed always fits and is what will be drawn.
 std::size_t caretColumns(std::string_view text);
+// The caret's height in ems for a text: its lines at the line height.
+double caretHeight(std::string_view text);
 
 // The editor's one caret. Without a platform field (`host` null) it still keeps its state and
 // the text reported by `input`, so the editor runs headless.

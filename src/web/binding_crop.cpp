@@ -23,7 +23,12 @@ class PagePictures : public Pictures {
   void cut(const ImageSource& source, Plan plan, Done done) override {
     const int job = next_++;
     jobs_[job] = Job{std::move(plan), std::move(done)};
-    adapter_.call<void>("cutPicture", job, source.str());
+    // A screenshot's text is megabytes: it crosses as a view of its bytes, which the page decodes
+    // at once, rather than through the string conversion's byte-by-byte scans.
+    const std::string& text = source.str();
+    adapter_.call<void>("cutPicture", job,
+                        val(emscripten::typed_memory_view(
+                            text.size(), reinterpret_cast<const unsigned char*>(text.data()))));
   }
 
   // The picture is decoded: [left, top, width, height], or null when the plan declined (the job

@@ -26,8 +26,8 @@ class PageCaret : public Caret {
   void place(const CaretLook& look) override {
     adapter_.call<void>("caretPlace", look.at.x, look.at.y, look.fontSize, look.colour);
   }
-  void fit(std::size_t columns) override {
-    adapter_.call<void>("caretFit", static_cast<double>(columns));
+  void fit(std::size_t columns, double height) override {
+    adapter_.call<void>("caretFit", static_cast<double>(columns), height);
   }
   std::string text() override { return adapter_.call<std::string>("caretText"); }
   void close() override { adapter_.call<void>("caretClose"); }

@@ -53,12 +53,10 @@ export function caretAdapter(editor, surface) {
     caretPlace(x, y, fontSize, colour) {
       if (field) show(x, y, fontSize, colour);
     },
-    caretFit(columns) {
+    caretFit(columns, height) {
       if (!field) return;
       field.style.width = `${columns}ch`;
-      // Released first, so that the field can shrink as well as grow.
-      field.style.height = 'auto';
-      field.style.height = `${field.scrollHeight}px`;
+      field.style.height = `${height}em`;
     },
     caretText() {
       return field ? field.value : '';

@@ -1,10 +1,13 @@
 // Cutting a picture with the browser's own image decoding and canvas PNG encoding. The editor
 // says which pixels to keep; this only decodes, copies and encodes.
 export function picturesAdapter(editor) {
+  const text = new TextDecoder();
   return {
-    cutPicture(job, source) {
+    // `bytes` is a view of the editor's own memory, good only until the editor next runs: it is
+    // read into a string before anything else happens.
+    cutPicture(job, bytes) {
       const picture = new Image();
-      picture.src = source;
+      picture.src = text.decode(bytes);
       picture.decode().then(() => {
         const plan = editor.pictureDecoded(job, picture.naturalWidth, picture.naturalHeight);
         if (plan === null) return;

@@ -19,6 +19,7 @@ struct FakeCaret : Caret {
   std::string value;
   CaretLook look;
   std::size_t columns = 0;
+  double height = 0;
   int opened = 0;
   int placed = 0;
   void open(const CaretLook& l, std::string_view initial) override {
@@ -31,7 +32,10 @@ struct FakeCaret : Caret {
     look = l;
     ++placed;
   }
-  void fit(std::size_t c) override { columns = c; }
+  void fit(std::size_t c, double h) override {
+    columns = c;
+    height = h;
+  }
   std::string text() override { return value; }
   void close() override { shown = false; }
 };

@@ -55,8 +55,13 @@ TEST(EditorText, NewTextOpensWhereItWillBeDrawnAndEscapeFinishesIt) {
   EXPECT_EQ(h.caret.look.colour, s.colour);
   EXPECT_EQ(h.caret.columns, 2u);  // one character width at least, and one more
 
+  EXPECT_EQ(h.caret.height, 1.35);  // one line at the line height, in ems
   type(h, "one");
   EXPECT_EQ(h.caret.columns, 4u);
+  type(h, "one\n\nthree");
+  EXPECT_EQ(h.caret.columns, 6u);
+  EXPECT_NEAR(h.caret.height, 3 * 1.35, 1e-12);
+  type(h, "one");
   EXPECT_TRUE(caretKey(*h.editor, keyOf("Escape"), false));
   EXPECT_FALSE(h.caret.shown);
   const Primitive& run = last(s);
