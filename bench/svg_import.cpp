@@ -66,6 +66,26 @@ void BM_convertParsedLargeSvg(benchmark::State& state) {
 }
 BENCHMARK(BM_convertParsedLargeSvg)->Unit(benchmark::kMillisecond);
 
+// A chain of 1,000 gradients, each inheriting from the one before through href, and each used by
+// a shape: every gradient's inherited attributes are resolved once, not once per use.
+void BM_convertGradientChain(benchmark::State& state) {
+  std::string svg =
+      "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 100 100'>"
+      "<linearGradient id='g0'><stop offset='0' stop-color='red'/><stop "
+      "offset='1'/></linearGradient>";
+  for (int i = 1; i < 1000; ++i) {
+    svg +=
+        "<linearGradient id='g" + std::to_string(i) + "' href='#g" + std::to_string(i - 1) + "'/>";
+  }
+  for (int i = 0; i < 1000; ++i) {
+    svg += "<rect width='10' height='10' fill='url(#g" + std::to_string(i) + ")'/>";
+  }
+  svg += "</svg>";
+  const nestrel::XmlNode root = nestrel::parseXml(svg);
+  for (auto _ : state) benchmark::DoNotOptimize(nestrel::svgimport::convert(root));
+}
+BENCHMARK(BM_convertGradientChain)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Builds the fuzzers with clang and runs each for the given number of seconds on a copy of its
-# seed corpus: fuzz/run.sh SECONDS [parse|read]... (both when none is named). Exits non-zero when
-# one finds a crash, a hang or a leak; the reproducing input is kept under build/fuzz/artifacts.
+# seed corpus: fuzz/run.sh SECONDS [parse|read|import]... (all when none is named). Exits non-zero
+# when one finds a crash, a hang or a leak; the reproducing input is kept under build/fuzz/artifacts.
 set -euo pipefail
-seconds=${1:?usage: fuzz/run.sh SECONDS [parse|read]...}
+seconds=${1:?usage: fuzz/run.sh SECONDS [parse|read|import]...}
 shift
-if [ $# -eq 0 ]; then targets=(parse read); else targets=("$@"); fi
+if [ $# -eq 0 ]; then targets=(parse read import); else targets=("$@"); fi
 cd "$(dirname "$0")/.."
 root=$PWD
 build=$root/build/fuzz
@@ -21,7 +21,9 @@ for target in "${targets[@]}"; do
   rm -rf "${corpus:?}"/*
   cp "$root/fuzz/corpus/$target"/* "$corpus"/
   echo "fuzzing $target for $seconds s"
-  "$build/fuzz/${target}_fuzzer" "$corpus" -dict="$root/fuzz/parse.dict" \
+  dict=$root/fuzz/parse.dict
+  [ -e "$root/fuzz/$target.dict" ] && dict=$root/fuzz/$target.dict
+  "$build/fuzz/${target}_fuzzer" "$corpus" -dict="$dict" \
     -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" 2>&1 |
     grep -v -E '^#[0-9]+[[:space:]]+(NEW|REDUCE|pulse)|^[[:space:]]+NEW_FUNC'

@@ -34,6 +34,9 @@ step "command-line tool"
 tests/cli/cli_test.sh build/test/tools/cli/nestrel-cli
 step "importing a real icon theme"
 tests/corpus/import_icons.sh build/test/tools/cli/nestrel-cli
+step "SVG import looks like what it imported: icon sets drawn before and after in Chromium"
+[ -d node_modules/simple-icons ] || npm ci --no-audit --no-fund
+node tests/corpus/visual_roundtrip.mjs build/test/tools/cli/nestrel-cli
 
 step "WebAssembly build and tests under node"
 emcmake cmake -S . -B build/wasm -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -54,8 +57,11 @@ cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DNESTREL_BENCH=
   -DNESTREL_TESTS=OFF >/dev/null
 cmake --build build/release -j "$jobs"
 
+step "the Debian package: built, inspected, installed, run and removed"
+tests/package/package_test.sh
+
 if [ -x fuzz/run.sh ]; then
-  step "fuzzing the notation parser and the reader briefly"
+  step "fuzzing the notation parser, the reader and the SVG importer briefly"
   fuzz/run.sh "${NESTREL_FUZZ_SECONDS:-20}"
 fi
 

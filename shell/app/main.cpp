@@ -4,15 +4,20 @@
 #include <QApplication>
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 #include <vector>
 
 #include "app/diagnostics.h"
+#include "app/icon.h"
 #include "app/page_scheme.h"
 #include "app/shell.h"
 #include "app/single_instance.h"
 #include "app/tray.h"
+#include "core/autostart.h"
+#include "core/failure.h"
 #include "core/identity.h"
 
 namespace {
@@ -29,6 +34,25 @@ int couldNotStart(const std::string& why) {
   return 1;
 }
 
+// "nestrel --autostart=on|off": a setting, not a launch, so it never reaches a running instance.
+int switchAutostart(bool on) {
+  const auto path = nestrel::autostartPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+  if (!path) {
+    nestrel::say("could not change autostart: neither XDG_CONFIG_HOME nor HOME names a folder");
+    return 1;
+  }
+  try {
+    nestrel::setAutostart(*path, on);
+  } catch (const nestrel::CommandFailure& failure) {
+    nestrel::say("could not change autostart: " + std::string(failure.what()));
+    return 1;
+  }
+  std::printf(on ? "nestrel starts in the tray at login (%s)\n"
+                 : "nestrel no longer starts at login (%s removed)\n",
+              path->c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -37,6 +61,13 @@ int main(int argc, char** argv) {
   // A save past a file-size limit must fail with its text, not end the program.
   std::signal(SIGXFSZ, SIG_IGN);
   prefixStandardError();
+
+  try {
+    if (const auto autostart = autostartRequest(argc, argv)) return switchAutostart(*autostart);
+  } catch (const std::invalid_argument& wrong) {
+    say(wrong.what());
+    return 2;
+  }
 
   try {
     if (!SingleInstance::claim(Handover{args, workingDirectory()})) return 0;
@@ -59,7 +90,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(PRODUCT_NAME);
   QApplication::setApplicationVersion(VERSION);
-  QApplication::setDesktopFileName(IDENTIFIER);
+  // The menu entry installed with the package, so a desktop matches our windows to its icon.
+  QApplication::setDesktopFileName(QStringLiteral("nestrel"));
   QApplication::setWindowIcon(applicationIcon());
   // Tray mode keeps running with no window shown; without it the last window's close ends us.
   QApplication::setQuitOnLastWindowClosed(true);

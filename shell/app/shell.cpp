@@ -14,6 +14,7 @@
 #include "app/bridge.h"
 #include "app/diagnostics.h"
 #include "app/main_window.h"
+#include "app/overlay_window.h"
 #include "app/page.h"
 #include "app/page_scheme.h"
 #include "app/tray.h"
@@ -53,6 +54,7 @@ Shell::~Shell() {
   closing_ = true;
   workers_.waitForDone();
   // Pages go before the profile they were made from.
+  delete overlay_;
   delete mainWindow_;
 }
 
@@ -68,7 +70,7 @@ void Shell::start() {
   page->load(pageUrl(NESTREL_MAIN_PAGE));
   if (qEnvironmentVariableIsSet("NESTREL_TEST_SCRIPT")) runTestScript();
 
-  // Setup. The global shortcut and the Print Screen watcher come with screen capture.
+  // Setup. The global shortcut and the Print Screen watcher come with the capture triggers.
   announceLater(PRINT_KEY_DELAY_MS, EVENT_PRINT_KEY, true);
   tray_ = new Tray(TrayActions{
                        [this] { broadcast(EVENT_CAPTURE, nullptr); },
@@ -82,6 +84,8 @@ void Shell::start() {
   }
   // The window is created visible unless tray mode hides it; never showing it avoids a flash.
   if (!isTrayMode(args_)) mainWindow_->show();
+  // Held by the page's bridge until the editor has subscribed, so it is never lost to start-up.
+  if (wantsCapture(args_)) broadcast(EVENT_CAPTURE, nullptr);
   if (const auto path = candidateDocument(args_); path && somethingExistsAt(*path)) {
     try {
       announceLater(OPENED_DELAY_MS, EVENT_OPENED, toJson(read_document(*path)));
@@ -119,6 +123,11 @@ void Shell::present_main_window() {
 }
 
 void Shell::onSecondLaunch(const Handover& handover) {
+  // A key bound to "nestrel --capture" must not flash the editor before the desktop is frozen.
+  if (wantsCapture(handover.args)) {
+    broadcast(EVENT_CAPTURE, nullptr);
+    return;
+  }
   present_main_window();
   const auto path = handedOverDocument(handover);
   if (!path || !somethingExistsAt(*path)) return;
@@ -177,11 +186,6 @@ std::optional<std::string> Shell::chooseFileToSave(const FileFilter& filter,
     return localPath(QFileDialog::getSaveFileName(
         nullptr, QString(), QString::fromStdString(suggested), dialogFilter(filter)));
   });
-}
-
-std::vector<WindowFrame> Shell::windowFrames(const FrozenCapture&) {
-  // Window frames are read when capturing exists; nothing is ever frozen before that.
-  return {};
 }
 
 void Shell::runTestScript() {

@@ -15,6 +15,7 @@
 #include "core/json.h"
 #include "core/launch.h"
 #include "core/shell_commands.h"
+#include "linux/x11_capture.h"
 
 class QWebEngineProfile;
 
@@ -22,6 +23,7 @@ namespace nestrel {
 
 class Bridge;
 class MainWindow;
+class OverlayWindow;
 class Tray;
 
 class Shell : public QObject, public Host {
@@ -35,7 +37,7 @@ class Shell : public QObject, public Host {
   void start();
 
   // From any thread; every open page receives events in the order they were sent.
-  void broadcast(const char* event, const Json& payload);
+  void broadcast(const char* event, const Json& payload) override;
 
   void present_main_window();
   void onSecondLaunch(const Handover& handover);
@@ -45,12 +47,25 @@ class Shell : public QObject, public Host {
                                               const std::string& suggested) override;
   std::vector<WindowFrame> windowFrames(const FrozenCapture& capture) override;
 
+  // The capture's side of Host (shell_capture.cpp).
+  MainWindowState hideMainWindow() override;
+  void restoreMainWindow(bool maximize) override;
+  void pause(std::chrono::milliseconds duration) override;
+  std::vector<MonitorShot> photographMonitors() override;
+  void openOverlay(const DesktopBounds& bounds) override;
+  void closeOverlay() override;
+  void putOnClipboard(const std::string& png) override;
+  void diagnose(const std::string& text) override;
+
  private:
   void dispatch(Bridge* bridge, int id, const QString& name, const QString& argumentsJson);
   // Runs `ask` on the UI thread and waits for it on this worker; none once the shell closes.
   std::optional<std::string> askOnUiThread(std::function<std::optional<std::string>()> ask);
   void announceLater(int delayMs, const char* event, Json payload);
   void runTestScript();
+  // Runs `work` on the UI thread and waits for it; what it throws is thrown here. Nothing runs
+  // once the shell is closing.
+  void onUiThread(std::function<void()> work);
 
   std::vector<std::string> args_;
   CaptureSlot slot_;
@@ -59,6 +74,8 @@ class Shell : public QObject, public Host {
   std::atomic<bool> closing_{false};
   QWebEngineProfile* profile_ = nullptr;
   QPointer<MainWindow> mainWindow_;
+  QPointer<OverlayWindow> overlay_;
+  X11Capture x11_;
   std::vector<QPointer<Bridge>> bridges_;
   Tray* tray_ = nullptr;
 };

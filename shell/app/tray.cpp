@@ -4,34 +4,11 @@
 #include <QApplication>
 #include <QIcon>
 #include <QMenu>
-#include <QPainter>
-#include <QPixmap>
 #include <QSystemTrayIcon>
 
 #include "core/identity.h"
 
 namespace nestrel {
-
-QIcon applicationIcon() {
-  QIcon icon;
-  for (const int size : {16, 22, 24, 32, 48, 64}) {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(MAIN_WINDOW.background));
-    painter.drawRoundedRect(QRectF(0, 0, size, size), size * 0.2, size * 0.2);
-    // A selection corner: what the program is for.
-    QPen pen(QColor("#ff5a36"), size / 8.0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
-    painter.setPen(pen);
-    const double a = size * 0.25, b = size * 0.75;
-    painter.drawPolyline(QPolygonF({QPointF(a, b), QPointF(a, a), QPointF(b, a)}));
-    painter.end();
-    icon.addPixmap(pixmap);
-  }
-  return icon;
-}
 
 Tray::Tray(TrayActions actions, QObject* parent) : QObject(parent), actions_(std::move(actions)) {
   if (!QSystemTrayIcon::isSystemTrayAvailable()) return;

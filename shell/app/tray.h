@@ -31,7 +31,4 @@ class Tray : public QObject {
   QSystemTrayIcon* icon_ = nullptr;
 };
 
-// The application's icon, drawn rather than loaded, until the shell has icons of its own.
-QIcon applicationIcon();
-
 }  // namespace nestrel

@@ -2,6 +2,7 @@
 // on the wire.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -29,10 +30,13 @@ Json toJson(const WindowFrame& frame);
 // The answer of captured_desktop: the held PNG in base64 with its size.
 Json desktopAnswer(const FrozenCapture& capture);
 
-// The one slot that holds a FrozenCapture, touched only under its lock.
+// The one slot that holds a FrozenCapture, touched only under its lock, and the two flags a
+// capture leaves for its end, shared without it.
 struct CaptureSlot {
   std::mutex lock;
   std::optional<FrozenCapture> capture;
+  std::atomic<bool> wasVisible{false};    // the main window was visible when the capture began
+  std::atomic<bool> wasMaximized{false};  // and maximized, when the last capture succeeded
 };
 
 }  // namespace nestrel

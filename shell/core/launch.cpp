@@ -33,12 +33,17 @@ std::optional<std::string> takeField(std::string_view& in) {
 }  // namespace
 
 bool isTrayMode(const std::vector<std::string>& args) {
-  return std::any_of(args.begin(), args.end(),
-                     [](const std::string& a) { return a == "--tray" || a == "--hidden"; });
+  return wantsCapture(args) || std::any_of(args.begin(), args.end(), [](const std::string& a) {
+           return a == "--tray" || a == "--hidden";
+         });
+}
+
+bool wantsCapture(const std::vector<std::string>& args) {
+  return args.size() > 1 && std::find(args.begin() + 1, args.end(), CAPTURE_ARGUMENT) != args.end();
 }
 
 std::optional<std::string> candidateDocument(const std::vector<std::string>& args) {
-  if (args.size() < 2) return std::nullopt;
+  if (args.size() < 2 || args[1] == CAPTURE_ARGUMENT) return std::nullopt;
   return args[1];
 }
 

@@ -1,9 +1,13 @@
 // The command table: names, argument checks, the thread each runs on, and what each answers.
 #include "core/shell_commands.h"
 
+#include "core/base64.h"
 #include "core/documents.h"
+#include "core/events.h"
 #include "core/failure.h"
 #include "core/file_replace.h"
+#include "core/png.h"
+#include "core/region.h"
 #include "core/utf8_text.h"
 
 namespace nestrel {
@@ -18,6 +22,13 @@ FileFilter documentFilter() {
 
 FileFilter exportFilter(const std::string& extension) {
   return {extension, {extension}};
+}
+
+std::string clipboardPng(std::string_view file) {
+  const RgbaImage picture = decodePng(file);
+  const auto header = pngHeader(file);
+  if (header && header->bitDepth == 8 && header->colourType == 6) return std::string(file);
+  return encodePng(picture);
 }
 
 namespace {
@@ -65,20 +76,74 @@ Json screen_windows(Host& host, CaptureSlot& slot) {
   return frames;
 }
 
-Json region_chosen(CaptureSlot& slot, const Arguments& args) {
-  args.u32("x");
-  args.u32("y");
-  args.u32("width");
-  args.u32("height");
-  args.nullableF32("rounded");
-  std::lock_guard held(slot.lock);
-  if (!slot.capture) throw CommandFailure(NOTHING_CAPTURED);
-  throw CommandFailure(CAPTURE_UNAVAILABLE);
+Json capture_region(Host& host, CaptureSlot& slot) {
+  const MainWindowState main = host.hideMainWindow();
+  slot.wasVisible = main.visible;
+  host.pause(std::chrono::milliseconds(CAPTURE_DELAY_MS));
+  FrozenCapture frozen;
+  DesktopBounds bounds;
+  try {
+    const RgbaImage desktop = composeDesktop(host.photographMonitors(), &bounds);
+    frozen = FrozenCapture{encodePng(desktop), desktop.width, desktop.height, bounds.originX,
+                           bounds.originY};
+  } catch (...) {
+    host.restoreMainWindow(main.maximized);
+    throw;
+  }
+  slot.wasMaximized = main.maximized;
+  {
+    std::lock_guard held(slot.lock);
+    slot.capture = std::move(frozen);
+  }
+  // A failure here leaves the picture held and the main window hidden: the overlay that is
+  // already open, or the next capture, still ends it.
+  host.openOverlay(bounds);
+  return nullptr;
 }
 
-Json region_cancelled(CaptureSlot& slot) {
-  std::lock_guard held(slot.lock);
-  slot.capture.reset();
+void close_overlay(Host& host, CaptureSlot& slot, bool showMain) {
+  host.closeOverlay();
+  if (showMain) host.restoreMainWindow(slot.wasMaximized);
+}
+
+Json region_chosen(Host& host, CaptureSlot& slot, const Arguments& args) {
+  const std::uint32_t x = args.u32("x"), y = args.u32("y");
+  const std::uint32_t width = args.u32("width"), height = args.u32("height");
+  const std::optional<float> rounded = args.nullableF32("rounded");
+  std::string png;
+  {
+    // Emptied under the same hold that read it: a capture started meanwhile keeps its picture.
+    std::lock_guard held(slot.lock);
+    if (!slot.capture) throw CommandFailure(NOTHING_CAPTURED);
+    RgbaImage cut = cutRegion(decodePng(slot.capture->png), x, y, width, height);
+    if (rounded) roundCorners(cut, *rounded);
+    png = encodePng(cut);
+    slot.capture.reset();
+  }
+  bool copied = true;
+  try {
+    host.putOnClipboard(png);
+  } catch (const std::exception& failure) {
+    host.diagnose(std::string("could not copy the capture to the clipboard: ") + failure.what());
+    copied = false;
+  }
+  close_overlay(host, slot, true);
+  host.broadcast(EVENT_CAPTURE_COPIED, copied);
+  host.broadcast(EVENT_CAPTURED, base64(png));
+  return nullptr;
+}
+
+Json region_cancelled(Host& host, CaptureSlot& slot) {
+  {
+    std::lock_guard held(slot.lock);
+    slot.capture.reset();
+  }
+  close_overlay(host, slot, slot.wasVisible);
+  return nullptr;
+}
+
+Json copy_image(Host& host, const Arguments& args) {
+  host.putOnClipboard(clipboardPng(args.bytes("bytes")));
   return nullptr;
 }
 
@@ -95,17 +160,15 @@ CommandTable shellCommands(Host& host, CaptureSlot& slot) {
   worker("open_document", [&host](const Arguments&) { return open_document(host); });
   worker("save_document", [&host](const Arguments& a) { return save_document(host, a); });
   worker("save_bytes", [&host](const Arguments& a) { return save_bytes(host, a); });
-  worker("copy_image", [](const Arguments& a) -> Json {
-    a.bytes("bytes");
-    throw CommandFailure(CLIPBOARD_UNAVAILABLE);
-  });
-  worker("capture_region",
-         [](const Arguments&) -> Json { throw CommandFailure(CAPTURE_UNAVAILABLE); });
+  worker("copy_image", [&host](const Arguments& a) { return copy_image(host, a); });
+  worker("capture_region", [&host, &slot](const Arguments&) { return capture_region(host, slot); });
   uiThread("captured_desktop", [&slot](const Arguments&) { return captured_desktop(slot); });
   uiThread("screen_windows",
            [&host, &slot](const Arguments&) { return screen_windows(host, slot); });
-  worker("region_chosen", [&slot](const Arguments& a) { return region_chosen(slot, a); });
-  worker("region_cancelled", [&slot](const Arguments&) { return region_cancelled(slot); });
+  worker("region_chosen",
+         [&host, &slot](const Arguments& a) { return region_chosen(host, slot, a); });
+  worker("region_cancelled",
+         [&host, &slot](const Arguments&) { return region_cancelled(host, slot); });
   return table;
 }
 

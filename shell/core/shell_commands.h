@@ -1,12 +1,15 @@
 // The nine commands a page can send the shell, over the few things only the platform can do.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/capture.h"
 #include "core/command_table.h"
+#include "core/compose.h"
 
 namespace nestrel {
 
@@ -20,11 +23,16 @@ FileFilter openFilter();      // "nestrel": tolv, svg, png, jpg, jpeg, webp, gif
 FileFilter documentFilter();  // "tolvex graphic": tolv
 FileFilter exportFilter(const std::string& extension);  // named by its one extension
 
-// Not yet offered on this desktop: capturing, and putting a picture on the clipboard.
+// A desktop without a backend for capturing (no X11 display).
 inline constexpr const char* CAPTURE_UNAVAILABLE =
     "capturing the screen is not available on this desktop yet";
-inline constexpr const char* CLIPBOARD_UNAVAILABLE =
-    "copying a picture to the clipboard is not available on this desktop yet";
+inline constexpr const char* OVERLAY_EXISTS = "a window labelled `overlay` already exists";
+inline constexpr int CAPTURE_DELAY_MS = 220;  // for the hidden main window to leave the screen
+
+// How the main window was when a capture hid it.
+struct MainWindowState {
+  bool visible = false, maximized = false;
+};
 
 // What the commands ask of the platform.
 class Host {
@@ -37,7 +45,30 @@ class Host {
                                                       const std::string& suggested) = 0;
   // The visible top-level windows over a frozen desktop, front-most first; UI thread.
   virtual std::vector<WindowFrame> windowFrames(const FrozenCapture& capture) = 0;
+
+  // The rest is called from workers; window operations happen on the UI thread and their
+  // failures are ignored.
+  // Notes whether the main window is visible and maximized, then hides it; both false without one.
+  virtual MainWindowState hideMainWindow() = 0;
+  // Shows the main window, maximizes it if asked, gives it the focus.
+  virtual void restoreMainWindow(bool maximize) = 0;
+  virtual void pause(std::chrono::milliseconds duration) = 0;
+  // Fails with the system's text, or NO_MONITOR.
+  virtual std::vector<MonitorShot> photographMonitors() = 0;
+  // Builds the overlay window over the frozen desktop, places it, shows it and focuses it. Fails
+  // with the window platform's text, or OVERLAY_EXISTS.
+  virtual void openOverlay(const DesktopBounds& bounds) = 0;
+  virtual void closeOverlay() = 0;
+  // Puts an 8-bit RGBA PNG file on the clipboard as it is; fails with the clipboard's text.
+  virtual void putOnClipboard(const std::string& png) = 0;
+  virtual void broadcast(const char* event, const Json& payload) = 0;
+  // A line on standard error that the user cannot act on.
+  virtual void diagnose(const std::string& text) = 0;
 };
+
+// The PNG the clipboard writer places for a page's PNG file: the same bytes when they are already
+// an 8-bit RGBA file, else the picture encoded afresh. Fails with the decoder's text.
+std::string clipboardPng(std::string_view file);
 
 CommandTable shellCommands(Host& host, CaptureSlot& slot);
 

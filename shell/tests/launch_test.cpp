@@ -20,6 +20,28 @@ TEST(CommandLine, TrayModeAndTheCandidateDocument) {
   EXPECT_EQ(candidateDocument({"nestrel", "--tray", "doc.tolv"}), "--tray");
 }
 
+TEST(CommandLine, CaptureIsAskedForAndNeverADocument) {
+  struct Case {
+    Args args;
+    bool capture, tray;
+    std::optional<std::string> document;
+    const char* why;
+  };
+  const Case cases[] = {
+      {{"nestrel", "--capture"}, true, true, std::nullopt, "a capture launch starts in the tray"},
+      {{"nestrel", "--tray", "--capture"}, true, true, "--tray", "in any position"},
+      {{"nestrel", "--capture", "doc.tolv"}, true, true, std::nullopt, "only the first counts"},
+      {{"nestrel", "doc.tolv"}, false, false, "doc.tolv", "a document launch"},
+      {{"--capture"}, false, false, std::nullopt, "the program's own path is not an argument"},
+      {{"nestrel", "--captured"}, false, false, "--captured", "only the exact word"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(wantsCapture(c.args), c.capture) << c.why;
+    EXPECT_EQ(isTrayMode(c.args), c.tray) << c.why;
+    EXPECT_EQ(candidateDocument(c.args), c.document) << c.why;
+  }
+}
+
 TEST(Handover, CarriesArgumentsByteForByte) {
   const Handover sent{{"/usr/bin/nestrel", "", "12:ab", std::string("caf\xE9\0x", 6), "--tray"},
                       "/home/ada/shots"};

@@ -1,4 +1,4 @@
-// The command table and the key handler.
+// The command table, the enabled rules and the key handler.
 #include "editor/commands.h"
 
 #include <algorithm>
@@ -6,6 +6,10 @@
 #include <cctype>
 #include <string>
 
+#include "editor/arrange.h"
+#include "editor/clear.h"
+#include "editor/controls.h"
+#include "editor/files.h"
 #include "editor/paint.h"
 #include "editor/view.h"
 #include "generated/catalogue.h"
@@ -14,39 +18,71 @@ namespace nestrel {
 
 namespace {
 
-void undo(Editor& editor) {
-  std::optional<GraphicDocument> doc = editor.state.history.undo(editor.state.doc);
+template <std::optional<GraphicDocument> (History::*step)(const GraphicDocument&)>
+void travel(Editor& editor) {
+  std::optional<GraphicDocument> doc = (editor.state.history.*step)(editor.state.doc);
   if (!doc) return;
   editor.state.doc = std::move(*doc);
   editor.state.selection.reset();
   paint(editor);
 }
 
-void redo(Editor& editor) {
-  std::optional<GraphicDocument> doc = editor.state.history.redo(editor.state.doc);
-  if (!doc) return;
-  editor.state.doc = std::move(*doc);
+void deselect(Editor& editor) {
+  if (editor.state.confirming) {
+    clearCancel(editor);
+    return;
+  }
   editor.state.selection.reset();
   paint(editor);
 }
 
-const std::array<ActionRow, 3> ACTIONS{{
-    {"undo", undo},
-    {"redo", redo},
+const std::array<ActionRow, 18> ACTIONS{{
+    {"undo", travel<&History::undo>},
+    {"redo", travel<&History::redo>},
+    {"delete", deleteSelection},
+    {"clear", clearCommand},
+    {"deselect", deselect},
+    {"duplicate", duplicateSelection},
+    {"bring-to-front", bringToFront},
+    {"send-to-back", sendToBack},
+    {"save", saveCommand},
+    {"open", openCommand},
+    {"copy", copyCommand},
+    {"export-svg", exportSvgCommand},
+    {"export-png", exportPngCommand},
+    {"paste-image", pasteImageCommand},
     {"zoom-fit", fit},
+    {"capture", captureCommand},
+    {"clear-cancel", clearCancel},
+    {"clear-now", clearNow},
 }};
 
+// ASCII only: the bindings are ASCII, and a key named in another script must not match one by
+// a locale's case mapping.
 std::string lower(std::string_view text) {
   std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) {
+    return c < 0x80 ? static_cast<char>(std::tolower(c)) : static_cast<char>(c);
+  });
   return out;
+}
+
+bool offered(const Editor& editor, std::string_view id) {
+  return id != "capture" || canCapture(editor);
 }
 
 }  // namespace
 
 std::span<const ActionRow> actions() {
   return ACTIONS;
+}
+
+std::vector<std::string_view> actionIds(const Editor& editor) {
+  std::vector<std::string_view> ids;
+  for (const ActionRow& row : ACTIONS) {
+    if (offered(editor, row.id)) ids.push_back(row.id);
+  }
+  return ids;
 }
 
 const ActionRow* action(std::string_view id) {
@@ -58,9 +94,23 @@ const ActionRow* action(std::string_view id) {
 
 bool run(Editor& editor, std::string_view id) {
   const ActionRow* row = action(id);
-  if (!row) return false;
+  if (!row || !offered(editor, id)) return false;
   row->run(editor);
   return true;
+}
+
+bool enabled(const Editor& editor, std::string_view id) {
+  if (id == "undo") return editor.state.history.canUndo();
+  if (id == "redo") return editor.state.history.canRedo();
+  if (id == "delete" || id == "duplicate" || id == "bring-to-front" || id == "send-to-back") {
+    return selectedEntry(editor) != nullptr;
+  }
+  if (id == "clear") return hasAnnotations(editor.state.doc);
+  return true;
+}
+
+bool canCapture(const Editor& editor) {
+  return editor.platform.shell;
 }
 
 bool matches(std::string_view binding, const KeyEvent& event, bool isMac) {
@@ -81,7 +131,7 @@ bool matches(std::string_view binding, const KeyEvent& event, bool isMac) {
   }
   const bool heldMod = isMac ? event.modifiers.meta : event.modifiers.ctrl;
   if (wantMod != heldMod || wantShift != event.modifiers.shift) return false;
-  return lower(event.key) == lower(key);
+  return !key.empty() && lower(event.key) == lower(key);
 }
 
 void arm(Editor& editor, std::string_view tool) {
@@ -96,20 +146,26 @@ bool key(Editor& editor, const KeyEvent& event) {
   for (const CommandRow& command : COMMANDS) {
     // Paste arrives as the platform's paste event, not as a key.
     if (command.id == "paste-image" || command.keys == "none") continue;
-    if (command.id == "capture" && !editor.platform.shell) continue;
-    const ActionRow* row = action(command.id);
-    // A command the editor cannot run yet leaves its key to the platform.
-    if (!row || !matches(command.keys, event, editor.platform.isMac)) continue;
-    row->run(editor);
+    if (!offered(editor, command.id)) continue;
+    if (!matches(command.keys, event, editor.platform.isMac)) continue;
+    run(editor, command.id);
     return true;
   }
-  if (event.key == "Backspace" && editor.state.selection && action("delete")) {
+  // Backspace without a selection stays the platform's.
+  if (event.key == "Backspace" && selectedEntry(editor)) {
     run(editor, "delete");
     return true;
   }
   const Modifiers& m = event.modifiers;
   if (m.ctrl || m.meta || m.alt) return false;
   const std::string letter = lower(event.key);
+  // Toggles before tools: a letter claimed by both shows as a toggle rather than silently
+  // arming a tool.
+  for (const ToggleRow& toggle : TOGGLES) {
+    if (toggle.keys != letter) continue;
+    toggleStyle(editor, toggle.id);
+    return true;
+  }
   for (const ToolRow& tool : TOOLS) {
     if (tool.key != letter) continue;
     arm(editor, tool.id);

@@ -1,8 +1,9 @@
-// The commands as one table, and the keys that reach them.
+// The commands as one table, which commands are enabled when, and the keys that reach them.
 #pragma once
 
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "editor/editor.h"
 
@@ -11,19 +12,29 @@ namespace nestrel {
 using Action = void (*)(Editor&);
 
 struct ActionRow {
-  std::string_view id;  // the catalogue's command identifier
+  std::string_view id;  // the catalogue's command identifier, or an answer of the confirmation
   Action run;
 };
 
-// The commands the editor can run so far, in catalogue order. The key handler and the toolbar
-// reach a command only through this table, so a command is added by adding its row.
+// Every command, in catalogue order, then "clear-cancel" and "clear-now". The key handler and the
+// toolbar reach a command only through this table.
 std::span<const ActionRow> actions();
 
-// The row of a command, or nothing when the editor cannot run it yet.
+// The commands this editor offers: all of them, without "capture" where the host cannot capture.
+std::vector<std::string_view> actionIds(const Editor& editor);
+
+// The row of a command, or nothing when there is no such command.
 const ActionRow* action(std::string_view id);
 
-// Runs a command; returns false when there is no such command.
+// Runs a command; returns false when this editor offers no such command.
 bool run(Editor& editor, std::string_view id);
+
+// Whether a command's button is enabled. A key runs its command either way: each command checks
+// its own condition.
+bool enabled(const Editor& editor, std::string_view id);
+
+// Whether the host can capture the screen, which decides whether "capture" exists at all.
+bool canCapture(const Editor& editor);
 
 // Whether a key event is the binding ("mod+shift+z", "Delete", "0"): "mod" is Command on Apple
 // systems and Control elsewhere, Shift must match too, Alt is not looked at.

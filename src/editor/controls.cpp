@@ -9,6 +9,7 @@
 
 #include "editor/chrome.h"
 #include "editor/commit.h"
+#include "editor/labels.h"
 #include "editor/messages.h"
 #include "editor/text_editor.h"
 #include "generated/defaults.h"

@@ -14,7 +14,8 @@ struct Modifiers {
   bool operator==(const Modifiers&) const = default;
 };
 
-enum class PointerPhase { Down, Move, Up, Cancel, Leave };
+// DoubleClick is the platform's double-click on the canvas, which comes after the second release.
+enum class PointerPhase { Down, Move, Up, Cancel, Leave, DoubleClick };
 
 struct PointerEvent {
   int id = 0;

@@ -1,15 +1,19 @@
 // The gesture state machine. Its states are: idle; one gesture (state.drag); a pinch
 // (state.pinch, two or more pointers down). A press with one pointer down asks the armed tool for
 // a gesture; a second pointer cancels that gesture and starts a pinch; the pinch ends when fewer
-// than two pointers remain, and the finger left down starts nothing.
+// than two pointers remain, and the finger left down starts nothing. Events that cannot belong
+// to this machine (a pointer never pressed here, a second press of a pointer already down, a
+// position that is not a number) are dropped before they reach it.
 #include "editor/gestures.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "editor/paint.h"
+#include "editor/text_editor.h"
 #include "editor/tools.h"
 #include "editor/view.h"
+#include "model/scene.h"
 
 namespace nestrel {
 
@@ -28,14 +32,23 @@ double distance(const PointerEvent& a, const PointerEvent& b) {
   return std::hypot(b.x - a.x, b.y - a.y);
 }
 
+bool finite(const PointerEvent& event) {
+  return std::isfinite(event.x) && std::isfinite(event.y);
+}
+
+// A mouse press with only the secondary or middle button opens menus or scrolls elsewhere; it
+// draws nothing here.
+bool primary(const PointerEvent& event) {
+  return event.kind != "mouse" || event.buttons == 0 || (event.buttons & 1) != 0;
+}
+
 void press(Editor& editor, const PointerEvent& event) {
   State& state = editor.state;
-  auto known = findPointer(state, event.id);
-  if (known != state.pointers.end()) {
-    *known = event;
-  } else {
-    state.pointers.push_back(event);
-  }
+  if (!finite(event) || !primary(event)) return;
+  // A pointer already down cannot press again; its release was lost or the platform repeated
+  // itself, and its next release still ends what it started.
+  if (findPointer(state, event.id) != state.pointers.end()) return;
+  state.pointers.push_back(event);
   if (state.pointers.size() == 2) {
     if (state.drag) {
       const Drag cancelled = std::move(*state.drag);
@@ -69,7 +82,9 @@ void pinchStep(Editor& editor) {
 void move(Editor& editor, const PointerEvent& event) {
   State& state = editor.state;
   auto known = findPointer(state, event.id);
-  if (known != state.pointers.end()) *known = event;
+  // A pointer passing over the canvas without pressing moves nothing.
+  if (known == state.pointers.end() || !finite(event)) return;
+  *known = event;
   if (state.pinch && state.pointers.size() >= 2) {
     pinchStep(editor);
     return;
@@ -83,17 +98,30 @@ void move(Editor& editor, const PointerEvent& event) {
 void release(Editor& editor, const PointerEvent& event) {
   State& state = editor.state;
   auto known = findPointer(state, event.id);
-  if (known == state.pointers.end()) {
-    // A pointer that was never pressed here leaving the canvas is only passing over it.
-    if (event.phase == PointerPhase::Leave) return;
-  } else {
-    state.pointers.erase(known);
+  // A pointer that was never pressed here is only passing over the canvas, and a release
+  // without a press ends nothing.
+  if (known == state.pointers.end()) return;
+  PointerEvent last = event;
+  if (!finite(event)) {
+    // The release still has to end the gesture, or the pointer would stay down for good; it
+    // ends where the pointer was last seen.
+    last.x = known->x;
+    last.y = known->y;
   }
+  state.pointers.erase(known);
   if (state.pointers.size() < 2) state.pinch.reset();
   if (!state.drag) return;
   Drag drag = std::move(*state.drag);
   state.drag.reset();
-  end(editor, std::move(drag), event);
+  end(editor, std::move(drag), last);
+}
+
+// A text run, or a group of one run per line.
+bool isLabel(const Primitive& entry) {
+  if (entry.role == "text") return true;
+  if (entry.role != "group" || entry.children.empty()) return false;
+  return std::all_of(entry.children.begin(), entry.children.end(),
+                     [](const Primitive& child) { return child.role == "text"; });
 }
 
 }  // namespace
@@ -111,7 +139,19 @@ void pointer(Editor& editor, const PointerEvent& event) {
     case PointerPhase::Leave:
       release(editor, event);
       break;
+    case PointerPhase::DoubleClick:
+      doubleClick(editor, event);
+      break;
   }
+}
+
+void doubleClick(Editor& editor, const PointerEvent& event) {
+  const State& state = editor.state;
+  // A double-click whose second press dragged is a drag, not a request to edit.
+  if (state.lastGestureMoved || !finite(event) || event.dataId.empty()) return;
+  const Primitive* entry = owner(state.doc, event.dataId);
+  if (!entry || !isLabel(*entry)) return;
+  openTextEditor(editor, toDoc(editor, event), entry->id);
 }
 
 void wheel(Editor& editor, const WheelEvent& event) {

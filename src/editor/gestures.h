@@ -6,8 +6,12 @@
 
 namespace nestrel {
 
-// One pointer event on the canvas: a press, move, release, cancel or leave.
+// One pointer event on the canvas: a press, move, release, cancel, leave or double-click.
 void pointer(Editor& editor, const PointerEvent& event);
+
+// The platform's double-click on the canvas: opens the caret on the label under it, whatever
+// tool is armed, unless the gesture that just ended travelled (then it was a drag).
+void doubleClick(Editor& editor, const PointerEvent& event);
 
 // A wheel event over the canvas: with Control or Command (how a touchpad pinch arrives) a zoom
 // about the pointer, otherwise a pan by the deltas.

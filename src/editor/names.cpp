@@ -16,6 +16,8 @@ std::string_view phaseName(PointerPhase phase) {
       return "cancel";
     case PointerPhase::Leave:
       return "leave";
+    case PointerPhase::DoubleClick:
+      return "dblclick";
   }
   return "down";
 }

@@ -3,6 +3,7 @@
 
 #include "editor/chrome.h"
 #include "editor/messages.h"
+#include "editor/overlay.h"
 #include "editor/text_editor.h"
 #include "editor/view.h"
 #include "svg/render.h"
@@ -70,7 +71,10 @@ void paintDocument(Editor& editor) {
 }
 
 void paintOverlay(Editor& editor) {
-  syncLayer(LayerId::Overlay, {}, memo(editor, LayerId::Overlay), editor.ports.surface);
+  const std::optional<Element> overlay = overlayOf(editor.state, editor.platform.coarse);
+  syncLayer(LayerId::Overlay,
+            overlay ? itemsOf(*overlay, editor.screen.sources) : std::vector<LayerItem>{},
+            memo(editor, LayerId::Overlay), editor.ports.surface);
 }
 
 void clearGhost(Editor& editor) {

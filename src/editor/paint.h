@@ -13,8 +13,7 @@ void paint(Editor& editor);
 // The two document layers alone, at the current scale: what a live drag redraws.
 void paintDocument(Editor& editor);
 
-// The selection overlay. Selection handles are drawn by the selection tools; until then the
-// overlay stays empty.
+// The selection overlay: the selected entry's box and handles, or nothing.
 void paintOverlay(Editor& editor);
 
 // Empties the drag preview.

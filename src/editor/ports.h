@@ -1,6 +1,6 @@
 // The small interfaces through which the editor reaches the window: the canvas and its layers,
-// the status line, timers and the style sheet. The page implements them over the DOM; tests
-// implement them with plain records.
+// the status line, timers, the style sheet and the chrome around the canvas. The page implements
+// them over the DOM; tests implement them with plain records.
 #pragma once
 
 #include <functional>
@@ -87,11 +87,31 @@ class Theme {
   virtual void property(std::string_view name, std::string_view value) = 0;
 };
 
+// The toolbar and the Clear confirmation. Their contents arrive as element trees for the page's
+// keyed reconciler; what a tree cannot say (a slider's live value, a modal dialog being open)
+// has a call of its own.
+class Chrome {
+ public:
+  virtual ~Chrome() = default;
+  // Whether the platform offers a native modal dialog.
+  virtual bool modal() const = 0;
+  // The accessible name of a region of the page's markup ("bar", "surface").
+  virtual void name(std::string_view region, std::string_view label) = 0;
+  // The children of a chrome region: "bar", or "dialogs" for modal dialogs appended to the page.
+  // Their elements are HTML except inside an "svg" element.
+  virtual void region(std::string_view region, const LayerPatch& patch) = 0;
+  // A range control's value; its attribute would only set the value it starts from.
+  virtual void slider(std::string_view id, double value) = 0;
+  // Opens a modal dialog modally, or closes it.
+  virtual void dialog(std::string_view id, bool open) = 0;
+};
+
 struct Ports {
   Surface& surface;
   StatusLine& status;
   Timers& timers;
   Theme& theme;
+  Chrome& chrome;
   // The text caret (caret.h) and the picture cutter (pictures.h). Without them the editor still
   // runs: the caret keeps its state without a field, and a crop trims geometry only.
   Caret* caret = nullptr;

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "editor/chrome_items.h"
 #include "editor/ports.h"
 #include "model/document.h"
 #include "svg/element.h"
@@ -115,6 +116,7 @@ struct Screen {
   std::optional<std::string> title;
   std::optional<std::string> hint;
   std::optional<std::string> cursor;
+  ChromeShown chrome;
   std::string drawFailure;  // the last draw failure reported
   SourceTokens sources;
   DocumentDrawing drawing;

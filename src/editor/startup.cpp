@@ -15,7 +15,8 @@ std::string welcome() {
 }
 
 void start(Editor& editor) {
-  buildChrome(editor);
+  // The page may build the chrome first, to measure the canvas the bar leaves before the fit.
+  if (!editor.screen.chrome.built) buildChrome(editor);
   editor.started = true;
   fit(editor);
   say(editor, welcome());

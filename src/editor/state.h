@@ -39,6 +39,16 @@ struct Drag {
   // A live move, scale or rotate changes the document as the pointer moves; this is the scene
   // entry as it was, put back when the gesture is cancelled or committed.
   std::optional<Primitive> before;
+  // Scale: the handle taken ("nw", "ne", "sw", "se"), the fixed opposite corner and the grabbed
+  // corner (document coordinates); `start` is the grab.
+  std::string handle;
+  Point anchor;
+  Point edge;
+  // Rotate: the turn's centre, the bearing of the grab from it and the entry's angle before.
+  Point centre;
+  double from = 0;
+  double was = 0;
+  bool tracked = false;  // a move has reached the drag since the press
   bool operator==(const Drag&) const = default;
 };
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "editor/commit.h"
+#include "editor/labels.h"
 #include "editor/paint.h"
 #include "editor/tool_styles.h"
 #include "editor/view.h"
@@ -22,18 +23,6 @@ Point caretPoint(const Editor& editor) {
 }
 
 }  // namespace
-
-bool isLabel(const Primitive& entry) {
-  if (entry.role == "text") return true;
-  return entry.role == "group" && !entry.children.empty() &&
-         std::all_of(entry.children.begin(), entry.children.end(),
-                     [](const Primitive& child) { return child.role == "text"; });
-}
-
-std::vector<Primitive> labelRuns(const Primitive& label) {
-  if (label.role == "group") return label.children;
-  return {label};
-}
 
 void openTextEditor(Editor& editor, Point at, const std::optional<std::string>& label) {
   TextEditor& caret = editor.textEditor;

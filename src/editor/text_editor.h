@@ -11,13 +11,6 @@
 
 namespace nestrel {
 
-// A label is a text run, or a group of at least one child whose children are all text runs (one
-// per line), wherever it came from.
-bool isLabel(const Primitive& entry);
-
-// A label's runs: a group's children, or the run itself.
-std::vector<Primitive> labelRuns(const Primitive& label);
-
 // Opens the caret for new text with its baseline starting at `at` (document units), or for
 // editing the top-level label `label` when one is named (at its first run's x and topmost
 // baseline, holding its text, all selected). Naming an entry that is not a label opens nothing.

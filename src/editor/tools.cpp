@@ -1,20 +1,241 @@
-// The tools' share of the pointer path. No tool draws yet: a press starts no drag, so the
-// canvas only zooms and pans; each drawing tool adds its case to begin, during and end.
+// The tools' share of the pointer path: the press decides the kind of drag from what was pressed
+// and the armed tool, the moves preview it or change the selected entry live, the release places
+// the result in one commit.
 #include "editor/tools.h"
 
+#include <cmath>
+
+#include "editor/chrome.h"
+#include "editor/commit.h"
+#include "editor/crop.h"
+#include "editor/handles.h"
+#include "editor/messages.h"
+#include "editor/overlay.h"
 #include "editor/paint.h"
+#include "editor/preview.h"
+#include "editor/text_editor.h"
+#include "editor/tool_styles.h"
 #include "editor/view.h"
+#include "geometry/arrows.h"
+#include "geometry/freehand.h"
+#include "geometry/shapes.h"
 #include "model/scene.h"
 
 namespace nestrel {
 
-std::optional<Drag> begin(Editor&, const PointerEvent&) {
+namespace {
+
+// A gesture counts as moved beyond this many screen pixels, whatever the zoom: a double-click
+// whose second press dragged is a drag.
+constexpr double MOVED_PIXELS = 3;
+
+const char* const TOO_SMALL = "that was too small to be a shape, so nothing was drawn";
+const char* const NO_POINT = "an arrow needs somewhere to point";
+const char* const TOO_SMALL_TO_CROP = "that was too small to crop to, so nothing was trimmed";
+
+bool isLive(const std::string& kind) {
+  return kind == "move" || kind == "scale" || kind == "rotate";
+}
+
+Style freehandStyle(const State& state) {
+  return state.tool == "highlight" ? highlightStyle(state) : strokeStyle(state);
+}
+
+// The closed and straight shapes, built the same way for the preview and the release.
+std::optional<Primitive> shapeOf(const Drag& drag, Point at, bool shift) {
+  if (drag.kind == "rect" || drag.kind == "crop") {
+    return rectFromDrag(*drag.start, at, {.square = shift});
+  }
+  if (drag.kind == "ellipse") return ellipseFromDrag(*drag.start, at, {.square = shift});
+  if (drag.kind == "line") return lineFromDrag(*drag.start, at, {.straight = shift});
   return std::nullopt;
 }
 
-void during(Editor&, Drag&, const PointerEvent&) {}
+Box boxOf(const Primitive& rect) {
+  return {*rect.x, *rect.y, *rect.width, *rect.height};
+}
 
-void end(Editor& editor, Drag, const PointerEvent&) {
+std::optional<Drag> handleDrag(Editor& editor, const PointerEvent& press, Point at) {
+  const State& state = editor.state;
+  if (press.handle.empty() || !state.selection) return std::nullopt;
+  const Primitive* entry = find(state.doc, *state.selection);
+  if (!entry) return std::nullopt;
+  if (press.handle == "rotate") {
+    return rotatable(state.doc, *entry) ? beginRotate(*entry, at) : std::nullopt;
+  }
+  return isDecomposable(*entry) ? beginScale(*entry, press.handle, at) : std::nullopt;
+}
+
+std::optional<Drag> selectDrag(Editor& editor, const PointerEvent& press, Point at) {
+  State& state = editor.state;
+  const Primitive* entry = press.dataId.empty() ? nullptr : owner(state.doc, press.dataId);
+  if (entry) {
+    state.selection = entry->id;
+  } else {
+    state.selection.reset();
+  }
+  paintOverlay(editor);
+  paintChrome(editor);
+  if (!entry) return std::nullopt;
+  Drag drag;
+  drag.kind = "move";
+  drag.before = *entry;
+  drag.start = at;
+  drag.at = at;
+  return drag;
+}
+
+// The live gestures change the entry in the document itself and redraw only what it touches.
+void liveStep(Editor& editor, const Drag& drag, Point at, bool shift) {
+  State& state = editor.state;
+  const std::string& id = drag.before->id;
+  if (!find(state.doc, id)) return;
+  Primitive changed = drag.kind == "move"    ? moveTo(drag, at)
+                      : drag.kind == "scale" ? scaleTo(drag, state.doc, at, state.width)
+                                             : rotateTo(drag, at, shift);
+  replace(state.doc, id, changed);
+  paintDocument(editor);
+  paintOverlay(editor);
+}
+
+// The document already holds the changed entry: the entry as it was goes back, and one commit
+// writes the change, so the undo step leads back to before the gesture. A click that moved
+// nothing still records its step.
+void endLive(Editor& editor, const Drag& drag) {
+  State& state = editor.state;
+  const std::string& id = drag.before->id;
+  const Primitive* now = find(state.doc, id);
+  if (!now) return;
+  const Primitive changed = *now;
+  replace(state.doc, id, *drag.before);
+  commit(editor, [&](GraphicDocument& doc) { replace(doc, id, changed); });
+}
+
+void endShape(Editor& editor, const Drag& drag, Point at, bool shift) {
+  State& state = editor.state;
+  const std::optional<Primitive> shape = shapeOf(drag, at, shift);
+  if (!shape) {
+    say(editor, TOO_SMALL);
+    return;
+  }
+  const Style style = drag.kind == "line" ? strokeStyle(state) : outlineStyle(state);
+  commit(editor, [&](GraphicDocument& doc) { place(doc, *shape, style); });
+}
+
+void endArrow(Editor& editor, const Drag& drag, Point at) {
+  State& state = editor.state;
+  const std::optional<ArrowParts> parts = arrowParts(*drag.start, at, state.width);
+  if (!parts) {
+    say(editor, NO_POINT);
+    return;
+  }
+  const std::vector<Placement> children{{parts->shaft, strokeStyle(state)},
+                                        {parts->head, fillStyle(state)}};
+  commit(editor, [&](GraphicDocument& doc) { placeGroup(doc, children); });
+}
+
+void endFreehand(Editor& editor, const Drag& drag) {
+  State& state = editor.state;
+  // A single point gives a dot, so a freehand gesture always places something.
+  const std::optional<Primitive> path = toPath(sample(drag.points));
+  if (!path) return;
+  const Style style = freehandStyle(state);
+  state.selection.reset();
+  commit(editor, [&](GraphicDocument& doc) { place(doc, *path, style); });
+}
+
+void endCrop(Editor& editor, const Drag& drag, Point at, bool shift) {
+  const std::optional<Primitive> kept = shapeOf(drag, at, shift);
+  if (!kept) {
+    say(editor, TOO_SMALL_TO_CROP);
+    return;
+  }
+  cropTo(editor, boxOf(*kept));
+}
+
+}  // namespace
+
+std::optional<Drag> begin(Editor& editor, const PointerEvent& press) {
+  const Point at = toDoc(editor, press);
+  // A handle of the selection is taken whatever tool is armed.
+  if (std::optional<Drag> drag = handleDrag(editor, press, at)) return drag;
+  const std::string& tool = editor.state.tool;
+  if (tool == "select") return selectDrag(editor, press, at);
+  Drag drag;
+  drag.at = at;
+  if (tool == "pen" || tool == "highlight") {
+    drag.kind = "freehand";
+    drag.points.push_back(at);
+    return drag;
+  }
+  if (tool == "line" || tool == "arrow" || tool == "rect" || tool == "ellipse" || tool == "crop" ||
+      tool == "text") {
+    drag.kind = tool;
+    drag.start = at;
+    return drag;
+  }
+  return std::nullopt;
+}
+
+void during(Editor& editor, Drag& drag, const PointerEvent& event) {
+  State& state = editor.state;
+  const Point at = toDoc(editor, event);
+  const bool shift = event.modifiers.shift;
+  drag.tracked = true;
+  if (isLive(drag.kind)) {
+    clearGhost(editor);
+    liveStep(editor, drag, at, shift);
+  } else if (drag.kind == "freehand") {
+    drag.points.push_back(at);
+    if (std::optional<Primitive> path = toPath(sample(drag.points))) {
+      preview(editor, {{*path, freehandStyle(state)}});
+    }
+  } else if (drag.kind == "arrow") {
+    if (std::optional<ArrowParts> parts = arrowParts(*drag.start, at, state.width)) {
+      preview(editor, {{parts->shaft, strokeStyle(state)}, {parts->head, fillStyle(state)}});
+    } else {
+      clearGhost(editor);
+    }
+  } else if (drag.kind == "crop") {
+    if (std::optional<Primitive> kept = shapeOf(drag, at, shift)) {
+      previewCrop(editor, boxOf(*kept));
+    } else {
+      clearGhost(editor);
+    }
+  } else if (drag.kind == "rect" || drag.kind == "ellipse" || drag.kind == "line") {
+    if (std::optional<Primitive> shape = shapeOf(drag, at, shift)) {
+      preview(editor, {{*shape, drag.kind == "line" ? strokeStyle(state) : outlineStyle(state)}});
+    } else {
+      clearGhost(editor);
+    }
+  }
+  drag.at = at;
+}
+
+void end(Editor& editor, Drag drag, const PointerEvent& release) {
+  State& state = editor.state;
+  clearGhost(editor);
+  const Point at = drag.tracked ? drag.at : toDoc(editor, release);
+  const bool shift = release.modifiers.shift;
+  // Recorded first: the double-click that may follow reads it.
+  state.lastGestureMoved =
+      drag.start &&
+      std::hypot(at.x - drag.start->x, at.y - drag.start->y) * state.view.scale > MOVED_PIXELS;
+  if (isLive(drag.kind)) {
+    endLive(editor, drag);
+  } else if (drag.kind == "freehand") {
+    endFreehand(editor, drag);
+  } else if (drag.kind == "rect" || drag.kind == "ellipse" || drag.kind == "line") {
+    endShape(editor, drag, at, shift);
+  } else if (drag.kind == "arrow") {
+    endArrow(editor, drag, at);
+  } else if (drag.kind == "crop") {
+    endCrop(editor, drag, at, shift);
+  } else if (drag.kind == "text") {
+    // The caret opens at the release, not the press: the focus change a press causes would
+    // otherwise finish a caret opened at the press at once, empty.
+    openTextEditor(editor, *drag.start);
+  }
   paint(editor);
 }
 

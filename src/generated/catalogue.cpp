@@ -39,6 +39,10 @@ const std::array<CommandRow, 16> COMMANDS{{
     {"capture", "Capture screen", "none", "capture", "mod+shift+s"},
 }};
 
+const std::array<ToggleRow, 1> TOGGLES{{
+    {"fill", "Fill", "fill", "f", "filled"},
+}};
+
 const std::array<PaletteRow, 16> PALETTE{{
     {"red", "#e5484d", "Red"},
     {"orange", "#f76b15", "Orange"},
@@ -60,6 +64,13 @@ const std::array<PaletteRow, 16> PALETTE{{
 
 const ToolRow* toolRow(std::string_view id) {
   for (const ToolRow& row : TOOLS) {
+    if (row.id == id) return &row;
+  }
+  return nullptr;
+}
+
+const CommandRow* commandRow(std::string_view id) {
+  for (const CommandRow& row : COMMANDS) {
     if (row.id == id) return &row;
   }
   return nullptr;

@@ -95,6 +95,9 @@ std::string numberText(double n) {
 
 double q(double x) {
   if (!std::isfinite(x)) notFinite(x);
+  // From 2^52 up every double is a whole number, already on the grid; scaling such a number by
+  // the grid could also overflow to an infinity that no finite input should give.
+  if (std::fabs(x) >= 4503599627370496.0) return x;
   const double rounded = std::round(std::fabs(x) * SCALE);
   const double result = std::copysign(rounded, x) / SCALE;
   return result == 0 ? 0.0 : result;

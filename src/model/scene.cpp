@@ -25,6 +25,11 @@ Primitive placed(GraphicDocument& doc, const Primitive& primitive,
   return copy;
 }
 
+void renumber(GraphicDocument& doc, Primitive& p) {
+  p.id = nextIdentifier(doc);
+  for (Primitive& child : p.children) renumber(doc, child);
+}
+
 bool holds(const Primitive& p, std::string_view id) {
   if (p.id == id) return true;
   return std::any_of(p.children.begin(), p.children.end(),
@@ -65,6 +70,13 @@ GraphicDocument clone(const GraphicDocument& doc) {
 Primitive place(GraphicDocument& doc, const Primitive& primitive,
                 const std::optional<Style>& style) {
   doc.scene.push_back(placed(doc, primitive, style));
+  return doc.scene.back();
+}
+
+Primitive placeCopy(GraphicDocument& doc, const Primitive& primitive) {
+  Primitive copy = primitive;
+  renumber(doc, copy);
+  doc.scene.push_back(std::move(copy));
   return doc.scene.back();
 }
 

@@ -39,6 +39,11 @@ GraphicDocument clone(const GraphicDocument& doc);
 Primitive place(GraphicDocument& doc, const Primitive& primitive,
                 const std::optional<Style>& style = std::nullopt);
 
+// Appends a copy under fresh identifiers: the copy takes the next one and every primitive
+// inside it the following ones, in written order (each child before its own children). Style
+// references stay as they were. Returns the placed copy.
+Primitive placeCopy(GraphicDocument& doc, const Primitive& primitive);
+
 // One member of a group being placed: the primitive and the style it should reference.
 using Placement = std::pair<Primitive, std::optional<Style>>;
 

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -24,8 +27,8 @@ namespace {
 
 // Read from presentation attributes: the paint properties, the refused ones (which arrive as
 // attributes far more often than in style sheets), and what decides whether anything is drawn
-// at all (color for currentColor, display, visibility).
-constexpr std::array<std::string_view, 25> ATTRIBUTE_PROPERTIES{"fill",
+// at all (color for currentColor, display, visibility), and a gradient stop's colour.
+constexpr std::array<std::string_view, 27> ATTRIBUTE_PROPERTIES{"fill",
                                                                 "fill-opacity",
                                                                 "fill-rule",
                                                                 "stroke",
@@ -49,7 +52,9 @@ constexpr std::array<std::string_view, 25> ATTRIBUTE_PROPERTIES{"fill",
                                                                 "clip-path",
                                                                 "color",
                                                                 "display",
-                                                                "visibility"};
+                                                                "visibility",
+                                                                "stop-color",
+                                                                "stop-opacity"};
 
 constexpr std::array<std::pair<std::string_view, std::string_view>, 6> REFUSED_PROPERTIES{{
     {"marker-start", "a marker, which this converter does not carry yet"},
@@ -101,11 +106,18 @@ std::string_view valueOf(const Declarations& d, const std::string& name) {
 }
 
 // The inherited declarations with the element's own laid over them. An own value of "inherit"
-// leaves the inherited one standing, which is what it asks for.
+// leaves the inherited one standing, which is what it asks for; `color` passes on what
+// currentColor resolves to.
 Declarations merged(const Declarations& inherited, const Declarations& own) {
   Declarations out = inherited;
   for (const auto& [name, value] : own) {
+    if (name == "color") continue;
     if (lowered(trim(value)) != "inherit") out.insert_or_assign(name, value);
+  }
+  if (own.contains("color")) {
+    const auto it = inherited.find("color");
+    out.insert_or_assign("color",
+                         colourProperty(own, it == inherited.end() ? "#000000" : it->second));
   }
   return out;
 }
@@ -118,17 +130,50 @@ void eachElement(const XmlNode& n, F&& f) {
   for (const XmlNode& child : n.children) eachElement(child, f);
 }
 
+// Where a number that overflowed came from: the attribute of the element holding the largest
+// number, if that number is large enough to overflow in a product or a sum with another; the
+// text is cut short, at a character's boundary, for the message.
+std::optional<NumberOverflow> overflowIn(const XmlNode& el) {
+  const XmlAttribute* holder = nullptr;
+  double largest = 1e150;
+  for (const XmlAttribute& a : el.attributes) {
+    for (const double n : nums(a.value)) {
+      if (!(std::abs(n) < largest)) {
+        largest = std::abs(n);
+        holder = &a;
+      }
+    }
+  }
+  if (!holder) return std::nullopt;
+  std::string text = holder->value;
+  if (text.size() > 80) {
+    std::size_t cut = 77;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    text = text.substr(0, cut) + "...";
+  }
+  const bool vowel =
+      !el.name.empty() && std::string_view("aeiou").find(el.name[0]) != std::string_view::npos;
+  return NumberOverflow("not a finite number from the " + holder->name + " of " +
+                        (vowel ? "an <" : "a <") + el.name + ">: " + text);
+}
+
 class Converter {
  public:
   Converter(GraphicDocument doc, const XmlNode& root)
-      : doc_(std::move(doc)), servers_(root, doc_.space) {
-    // A class of a later sheet replaces that class's rules from an earlier sheet entirely.
+      : doc_(std::move(doc)),
+        classes_(sheetsOf(root)),
+        servers_(root, doc_.space, [this](const XmlNode& el) { return gather(el); }) {}
+
+  // A class of a later sheet replaces that class's rules from an earlier sheet entirely.
+  static Stylesheet sheetsOf(const XmlNode& root) {
+    Stylesheet classes;
     eachElement(root, [&](const XmlNode& n) {
       if (n.name != "style") return;
       for (auto& [name, rules] : parseStylesheet(n.textContent())) {
-        classes_.insert_or_assign(name, std::move(rules));
+        classes.insert_or_assign(name, std::move(rules));
       }
     });
+    return classes;
   }
 
   // Presentation attributes, then class rules, then the style attribute: a class rule beats an
@@ -180,6 +225,20 @@ class Converter {
 
   void walk(const XmlNode& el, const Matrix& current, const Declarations& inherited,
             std::size_t depth) {
+    try {
+      visit(el, current, inherited, depth);
+    } catch (const NumberOverflow&) {
+      throw;
+    } catch (const std::range_error&) {
+      // Named here when this element holds the number; otherwise by an ancestor whose transform
+      // scaled an ordinary one out of range.
+      if (auto named = overflowIn(el)) throw *named;
+      throw;
+    }
+  }
+
+  void visit(const XmlNode& el, const Matrix& current, const Declarations& inherited,
+             std::size_t depth) {
     if (depth > MAX_XML_DEPTH) {
       throw XmlError("elements nested more than " + std::to_string(MAX_XML_DEPTH) + " deep");
     }
@@ -239,12 +298,7 @@ class Converter {
   PaintServers servers_;
 };
 
-}  // namespace
-
-GraphicDocument convert(const XmlNode& root, const ConvertOptions& options) {
-  if (!root.isElement() || root.name != "svg") {
-    throw Unconvertible("a document whose root is not an <svg>");
-  }
+GraphicDocument convertRoot(const XmlNode& root, const ConvertOptions& options) {
   const std::vector<double> viewBox = nums(attr(root, "viewBox"));
   const bool boxed = viewBox.size() == 4;
   const double width = boxed ? viewBox[2] : num(attr(root, "width"), 0);
@@ -253,6 +307,13 @@ GraphicDocument convert(const XmlNode& root, const ConvertOptions& options) {
     throw Unconvertible(
         "an <svg> with no viewBox and no usable width and height, so there is no coordinate "
         "space to write");
+  }
+  // A positive size below the grid would be written as 0, a space no reader takes back; growing
+  // it to one step would draw the artwork at another scale.
+  if (q(width) <= 0 || q(height) <= 0) {
+    throw Unconvertible(
+        "an <svg> whose coordinate space is narrower or shorter than 0.0001, the finest step "
+        "a document writes");
   }
   GraphicDocument doc = newDocument({.title = options.title, .width = width, .height = height});
   if (boxed && (viewBox[0] != 0 || viewBox[1] != 0)) {
@@ -283,6 +344,22 @@ GraphicDocument convert(const XmlNode& root, const ConvertOptions& options) {
         DocumentSource{"image/svg+xml", HashLiteral{"sha256", *options.digest}, "nestrel/svg"};
   }
   return std::move(result);
+}
+
+}  // namespace
+
+GraphicDocument convert(const XmlNode& root, const ConvertOptions& options) {
+  if (!root.isElement() || root.name != "svg") {
+    throw Unconvertible("a document whose root is not an <svg>");
+  }
+  try {
+    return convertRoot(root, options);
+  } catch (const NumberOverflow&) {
+    throw;
+  } catch (const std::range_error&) {
+    if (auto named = overflowIn(root)) throw *named;
+    throw;
+  }
 }
 
 GraphicDocument convert(std::string_view text, const XmlReader& readXml,

@@ -37,15 +37,6 @@ const std::string* hrefOf(const XmlNode& n) {
   return n.attribute("href", XLINK_NAMESPACE);
 }
 
-void collect(const XmlNode& n, std::map<std::string, const XmlNode*>& out) {
-  if (isGradient(n)) {
-    if (const std::string* id = n.attribute("id")) out[*id] = &n;
-  }
-  for (const XmlNode& child : n.children) {
-    if (child.isElement()) collect(child, out);
-  }
-}
-
 bool hasStops(const XmlNode& g) {
   return std::any_of(g.children.begin(), g.children.end(),
                      [](const XmlNode& c) { return isSvg(c) && c.name == "stop"; });
@@ -113,15 +104,10 @@ Matrix quantised(const Matrix& m) {
   return Matrix{q(m.a), q(m.b), q(m.c), q(m.d), q(m.e), q(m.f)};
 }
 
-// What the element's colour property makes of currentColor.
+// What the element's `color` makes of currentColor: its value, black when none is declared.
 std::optional<Colour> resolved(std::string_view value, const Declarations& all) {
-  std::optional<Colour> colour = readColour(value);
-  if (!colour && lowered(trim(value)) == "currentcolor") {
-    if (const auto current = declared(all, "color")) {
-      if (lowered(trim(*current)) != "currentcolor") colour = readColour(*current);
-    }
-  }
-  return colour;
+  if (lowered(trim(value)) != "currentcolor") return readColour(value);
+  return readColour(declared(all, "color").value_or("#000000"));
 }
 
 std::optional<Paint> paintOf(GraphicDocument& doc, std::optional<Colour> colour,
@@ -137,8 +123,36 @@ std::optional<Paint> paintOf(GraphicDocument& doc, std::optional<Colour> colour,
 
 }  // namespace
 
-PaintServers::PaintServers(const XmlNode& root, const Space& space) : space_(space) {
-  collect(root, gradients_);
+std::string colourProperty(const Declarations& own, const std::string& inherited) {
+  const auto it = own.find("color");
+  if (it == own.end()) return inherited;
+  const std::string value = lowered(trim(it->second));
+  // currentColor and inherit name the inherited colour; none is no colour at all, so a browser
+  // drops the declaration.
+  if (value.empty() || value == "currentcolor" || value == "inherit" || value == "none") {
+    return inherited;
+  }
+  return std::string(trim(it->second));
+}
+
+PaintServers::PaintServers(const XmlNode& root, const Space& space, Gather gather)
+    : gather_(std::move(gather)), space_(space) {
+  collect(root, "#000000");
+}
+
+void PaintServers::collect(const XmlNode& n, const std::string& inherited) {
+  std::string colour = inherited;
+  // Only an element that can declare a colour is asked for its cascade.
+  if (n.attribute("color") || n.attribute("style") || n.attribute("class")) {
+    colour = colourProperty(gather_(n), inherited);
+  }
+  if (isGradient(n)) {
+    if (const std::string* id = n.attribute("id")) gradients_[*id] = &n;
+  }
+  if (isSvg(n) && n.name == "stop") stopColours_[&n] = colour;
+  for (const XmlNode& child : n.children) {
+    if (child.isElement()) collect(child, colour);
+  }
 }
 
 const XmlNode* PaintServers::gradient(const std::string& id) const {
@@ -146,31 +160,57 @@ const XmlNode* PaintServers::gradient(const std::string& id) const {
   return it == gradients_.end() ? nullptr : it->second;
 }
 
-// The attribute of the gradient or, failing that, of the gradients its href chain names.
-const std::string* PaintServers::inherited(const XmlNode& g, std::string_view name) const {
+// Each attribute is the gradient's own or, when it has none, the nearest one along its href
+// chain, which ends at an id that names no gradient or at a gradient already met.
+const PaintServers::Resolved& PaintServers::resolve(const XmlNode& g) {
+  if (const auto known = resolved_.find(&g); known != resolved_.end()) return known->second;
+  std::vector<const XmlNode*> chain;
   std::set<const XmlNode*> visited;
-  for (const XmlNode* at = &g; at && visited.insert(at).second;) {
-    if (const std::string* value = at->attribute(name)) return value;
+  const Resolved* tail = nullptr;
+  bool looped = false;
+  for (const XmlNode* at = &g; at;) {
+    if (const auto known = resolved_.find(at); known != resolved_.end()) {
+      tail = &known->second;
+      break;
+    }
+    if (!visited.insert(at).second) {
+      looped = true;
+      break;
+    }
+    chain.push_back(at);
     const std::string* href = hrefOf(*at);
-    if (!href) return nullptr;
-    at = gradient(href->starts_with('#') ? href->substr(1) : *href);
+    at = href ? gradient(href->starts_with('#') ? href->substr(1) : *href) : nullptr;
   }
-  return nullptr;
+  auto own = [](const XmlAttribute& a) {
+    return a.ns.empty() && a.name != "id" && a.name != "href";
+  };
+  if (looped) {
+    // In a loop every gradient sees the chain end where it comes back to itself, so only the
+    // one asked for is resolved, front to back, the nearest value winning.
+    Resolved mine;
+    for (const XmlNode* at : chain) {
+      for (const XmlAttribute& a : at->attributes) {
+        if (own(a)) mine.attributes.emplace(a.name, a.value);
+      }
+      if (!mine.stops && hasStops(*at)) mine.stops = at;
+    }
+    return resolved_.emplace(&g, std::move(mine)).first->second;
+  }
+  // Otherwise from the far end back, each gradient over what the next one resolved to, and
+  // every one of them kept.
+  Resolved next = tail ? *tail : Resolved{};
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    for (const XmlAttribute& a : (*it)->attributes) {
+      if (own(a)) next.attributes.insert_or_assign(a.name, a.value);
+    }
+    if (hasStops(**it)) next.stops = *it;
+    resolved_.emplace(*it, next);
+  }
+  return resolved_.at(&g);
 }
 
-const XmlNode* PaintServers::withStops(const XmlNode& g) const {
-  std::set<const XmlNode*> visited;
-  for (const XmlNode* at = &g; at && visited.insert(at).second;) {
-    if (hasStops(*at)) return at;
-    const std::string* href = hrefOf(*at);
-    if (!href) return nullptr;
-    at = gradient(href->starts_with('#') ? href->substr(1) : *href);
-  }
-  return nullptr;
-}
-
-std::string PaintServers::rampName(GraphicDocument& doc, const XmlNode& g) {
-  const XmlNode* source = withStops(g);
+std::string PaintServers::rampName(GraphicDocument& doc, const XmlNode& holder) {
+  const XmlNode* source = resolve(holder).stops;
   if (!source) throw Unconvertible("a gradient with no stops");
   std::vector<RampStop> ramp;
   for (const XmlNode& stop : source->children) {
@@ -183,20 +223,29 @@ std::string PaintServers::rampName(GraphicDocument& doc, const XmlNode& g) {
     }
     // An offset outside 0 to 1 draws as the nearest end, and the vocabulary keeps to 0 to 1.
     row.at = q(unit(row.at));
-    const Declarations style =
-        parseDeclarations(stop.attribute("style") ? *stop.attribute("style") : "");
-    auto property = [&](const std::string& name) -> std::optional<std::string_view> {
-      if (const auto it = style.find(name); it != style.end()) return std::string_view(it->second);
-      if (const std::string* value = stop.attribute(name)) return std::string_view(*value);
-      return std::nullopt;
-    };
-    const std::optional<Colour> colour = readColour(property("stop-color").value_or("#000000"));
+    const Declarations own = gather_(stop);
+    std::string value = std::string(trim(declared(own, "stop-color").value_or("#000000")));
+    const std::string word = lowered(value);
+    if (word == "currentcolor") {
+      value = stopColours_.at(&stop);
+    } else if (word == "inherit") {
+      // stop-color is not inherited by default; asked for, it is the gradient's.
+      value = declared(gather_(*source), "stop-color").value_or("#000000");
+    }
+    std::optional<double> opacity;
+    if (const auto given = declared(own, "stop-opacity")) opacity = unit(num(given, 1));
+    std::optional<Colour> colour = readColour(value);
+    // Transparent is black with no opacity, which is also what a browser blends towards.
+    if (colour && lowered(trim(value)) == "transparent") {
+      colour = Colour{std::string("#000000")};
+      opacity = 0;
+    }
     const auto* literal = colour ? std::get_if<std::string>(&*colour) : nullptr;
     if (!literal || *literal == "none") {
       throw Unconvertible("a gradient stop whose colour is not a literal");
     }
     row.colour = *literal;
-    if (const auto opacity = property("stop-opacity")) row.opacity = q(unit(num(opacity, 1)));
+    if (opacity) row.opacity = q(*opacity);
     if (!ramp.empty() && row.at < ramp.back().at) {
       throw Unconvertible("a gradient whose stops do not increase");
     }
@@ -216,8 +265,13 @@ Reference PaintServers::reference(GraphicDocument& doc, const std::string& id,
   if (!g) throw Unconvertible("a paint server that is not declared: " + id);
 
   const bool moved = place.baked != IDENTITY;
+  const Resolved& chain = resolve(*g);
+  auto inherited = [&chain](std::string_view name) -> const std::string* {
+    const auto it = chain.attributes.find(name);
+    return it == chain.attributes.end() ? nullptr : &it->second;
+  };
   const bool user = [&] {
-    const std::string* units = inherited(*g, "gradientUnits");
+    const std::string* units = inherited("gradientUnits");
     return units && *units == "userSpaceOnUse";
   }();
   // A bounding-box gradient under a turn depends on the element's own box, so it is not
@@ -234,7 +288,7 @@ Reference PaintServers::reference(GraphicDocument& doc, const std::string& id,
   const double diagonal =
       std::sqrt((space_.width * space_.width + space_.height * space_.height) / 2);
   auto number = [&](std::string_view name, double fallback, double viewport) {
-    const std::string* value = inherited(*g, name);
+    const std::string* value = inherited(name);
     if (!value) return q(fallback);
     const std::string_view text = trim(*value);
     double n = num(text, 0);
@@ -250,22 +304,22 @@ Reference PaintServers::reference(GraphicDocument& doc, const std::string& id,
   } else {
     server.centre = Point{number("cx", 0.5, space_.width), number("cy", 0.5, space_.height)};
     server.radius = number("r", 0.5, diagonal);
-    if (inherited(*g, "fx") || inherited(*g, "fy")) {
-      const std::string* fx = inherited(*g, "fx");
-      const std::string* fy = inherited(*g, "fy");
+    if (inherited("fx") || inherited("fy")) {
+      const std::string* fx = inherited("fx");
+      const std::string* fy = inherited("fy");
       server.focus = Point{fx ? number("fx", 0, space_.width) : server.centre->x,
                            fy ? number("fy", 0, space_.height) : server.centre->y};
     }
   }
   server.units = user ? "user" : "bounding-box";
-  if (const std::string* spread = inherited(*g, "spreadMethod"); spread && !spread->empty()) {
+  if (const std::string* spread = inherited("spreadMethod"); spread && !spread->empty()) {
     if (*spread != "pad" && *spread != "reflect" && *spread != "repeat") {
       throw Unconvertible("a spreadMethod this converter does not know: " + *spread);
     }
     server.spread = *spread;
   }
   std::optional<Matrix> transform;
-  if (const std::string* given = inherited(*g, "gradientTransform")) {
+  if (const std::string* given = inherited("gradientTransform")) {
     transform = parseTransform(*given);
   }
   if (moved) {

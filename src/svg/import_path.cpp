@@ -58,37 +58,55 @@ bool PathCommand::operator==(const PathCommand& other) const {
   return op == other.op && std::equal(a.begin(), a.end(), b.begin(), b.end());
 }
 
+// Read as a browser reads it: the commands up to the first error, none after it. An error is a
+// character that is neither a command letter, a number, white space nor a comma; a number
+// with no command to take it (before the first letter, or after a Z); a letter arriving while
+// the command before it still wants numbers; and an arc flag that is not 0 or 1.
 std::vector<PathCommand> parsePath(std::string_view d) {
   std::vector<PathCommand> out;
   std::optional<PathCommand> current;  // the command gathering numbers, if any
+  bool wanting = false;                // a letter was written and has no numbers yet
   int want = 0;
+  auto take = [&](double value) {
+    current->numbers[current->count++] = value;
+    if (current->count < want) return;
+    out.push_back(*current);
+    const char repeat = current->op == "M" ? 'L' : current->op == "m" ? 'l' : current->op[0];
+    current = PathCommand{LETTERS.substr(LETTERS.find(repeat), 1)};
+    wanting = false;
+  };
   for (std::size_t i = 0; i < d.size();) {
     const char c = d[i];
-    if (const std::size_t letter = LETTERS.find(c); letter != std::string_view::npos) {
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == ',') {
       ++i;
-      current.reset();  // an incomplete set of numbers is dropped
+      continue;
+    }
+    if (const std::size_t letter = LETTERS.find(c); letter != std::string_view::npos) {
+      if (current && (wanting || current->count > 0)) break;
+      ++i;
       const std::string_view op = LETTERS.substr(letter, 1);
       if (upper(c) == 'Z') {
         out.push_back(PathCommand{op});
+        current.reset();
         continue;
       }
       current = PathCommand{op};
       want = arity(upper(c));
+      wanting = true;
+      continue;
+    }
+    if (!current) break;
+    // An arc's flags are one character each, so "a1 1 0 000 5" is flags 0 and 0, then x 0.
+    if (upper(current->op[0]) == 'A' && (current->count == 3 || current->count == 4)) {
+      if (c != '0' && c != '1') break;
+      ++i;
+      take(c == '1' ? 1 : 0);
       continue;
     }
     const auto number = scanNumber(d, i);
-    if (!number) {
-      ++i;
-      continue;
-    }
+    if (!number) break;
     i = number->end;
-    if (!current) continue;  // before the first letter, or after a Z
-    current->numbers[current->count++] = number->value;
-    if (current->count == want) {
-      out.push_back(*current);
-      const char repeat = current->op == "M" ? 'L' : current->op == "m" ? 'l' : current->op[0];
-      current = PathCommand{LETTERS.substr(LETTERS.find(repeat), 1)};
-    }
+    take(number->value);
   }
   return out;
 }

@@ -31,9 +31,10 @@ struct PathGeometry {
   std::vector<double> coords;
 };
 
-// The commands of path data, left to right. Anything that is neither a command letter nor a
-// number is skipped; numbers before the first letter or after a Z are dropped; a command repeats
-// while numbers keep coming (an M repeating as L, an m as l); an incomplete last set is dropped.
+// The commands of path data, left to right, up to the first error, as a browser draws them: a
+// command repeats while numbers keep coming (an M repeating as L, an m as l); an arc's two flags
+// are one character each ("0" or "1", separators optional); a stray character, a number with no
+// command, an incomplete set of numbers and a flag that is not 0 or 1 end the data there.
 std::vector<PathCommand> parsePath(std::string_view d);
 
 // The command list of parsed commands: relative made absolute, H and V as lines, S and T with

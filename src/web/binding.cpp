@@ -11,7 +11,6 @@
 #include <string>
 #include <unordered_map>
 
-#include "binding.h"
 #include "editor/chrome.h"
 #include "editor/commands.h"
 #include "editor/document_json.h"
@@ -21,6 +20,7 @@
 #include "editor/startup.h"
 #include "editor/state_json.h"
 #include "files/writer.h"
+#include "page_editor.h"
 
 namespace nestrel {
 namespace {
@@ -110,7 +110,7 @@ Modifiers modifiers(bool shift, bool ctrl, bool alt, bool meta) {
 
 void create(val adapter, bool coarse, bool isMac, bool shell) {
   ports = std::make_unique<PagePorts>(adapter);
-  Ports all{*ports, *ports, *ports, *ports};
+  Ports all{*ports, *ports, *ports, *ports, pageChrome(adapter)};
   all.caret = pageCaret(adapter);
   all.pictures = pagePictures(adapter);
   editor = std::make_unique<Editor>(all, Platform{coarse, isMac, shell});
@@ -129,6 +129,7 @@ PointerPhase phaseOf(const std::string& name) {
   if (name == "up") return PointerPhase::Up;
   if (name == "cancel") return PointerPhase::Cancel;
   if (name == "leave") return PointerPhase::Leave;
+  if (name == "dblclick") return PointerPhase::DoubleClick;
   return PointerPhase::Move;
 }
 
@@ -173,11 +174,13 @@ bool runAction(std::string id) {
   return known;
 }
 
-std::string actionIds() {
+std::string actionIdsJson() {
   std::string out = "[";
-  for (const ActionRow& row : actions()) {
-    if (out.size() > 1) out.push_back(',');
-    appendJsonString(out, row.id);
+  if (editor) {
+    for (std::string_view id : nestrel::actionIds(*editor)) {
+      if (out.size() > 1) out.push_back(',');
+      appendJsonString(out, id);
+    }
   }
   return out + "]";
 }
@@ -245,7 +248,7 @@ val setDocument(std::string json) {
 
 }  // namespace
 
-void guardedRun(const std::function<void(Editor&)>& work) {
+void withPageEditor(const std::function<void(Editor&)>& work) {
   guarded(work);
 }
 
@@ -263,7 +266,7 @@ EMSCRIPTEN_BINDINGS(nestrel_editor) {
   function("fire", &nestrel::fireTimer);
   function("paint", &nestrel::repaint);
   function("run", &nestrel::runAction);
-  function("actionIds", &nestrel::actionIds);
+  function("actionIds", &nestrel::actionIdsJson);
   function("text", &nestrel::documentText);
   function("state", &nestrel::state);
   function("setState", &nestrel::setState);

@@ -8,8 +8,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "binding.h"
 #include "editor/crop.h"
+#include "page_editor.h"
 
 namespace nestrel {
 namespace {
@@ -72,16 +72,18 @@ std::unique_ptr<PagePictures> pictures;
 
 val pictureDecoded(int job, double width, double height) {
   val plan = val::null();
-  guardedRun([&](Editor&) { plan = pictures->decoded(job, width, height); });
+  withPageEditor([&](Editor&) { plan = pictures->decoded(job, width, height); });
   return plan;
 }
 
 void pictureCut(int job, std::string uri) {
-  guardedRun([&](Editor&) { pictures->finish(job, {PictureCut::Status::Done, std::move(uri)}); });
+  withPageEditor([&](Editor&) {
+    pictures->finish(job, {PictureCut::Status::Done, std::move(uri)});
+  });
 }
 
 void pictureFailed(int job, bool undecodable, std::string reason) {
-  guardedRun([&](Editor&) {
+  withPageEditor([&](Editor&) {
     pictures->finish(job,
                      {undecodable ? PictureCut::Status::Undecodable : PictureCut::Status::Failed,
                       std::move(reason)});
@@ -90,7 +92,7 @@ void pictureFailed(int job, bool undecodable, std::string reason) {
 
 // What the crop tool's release does with its rectangle (document units).
 void cropDocument(double x, double y, double width, double height) {
-  guardedRun([&](Editor& e) { cropTo(e, Box{x, y, width, height}); });
+  withPageEditor([&](Editor& e) { cropTo(e, Box{x, y, width, height}); });
 }
 
 }  // namespace

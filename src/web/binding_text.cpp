@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "binding.h"
 #include "editor/text_editor.h"
+#include "page_editor.h"
 
 namespace nestrel {
 namespace {
@@ -40,7 +40,7 @@ std::unique_ptr<PageCaret> caret;
 
 bool caretKeyEvent(std::string key, bool shift, bool ctrl, bool alt, bool meta, bool composing) {
   bool taken = false;
-  guardedRun([&](Editor& e) {
+  withPageEditor([&](Editor& e) {
     taken =
         caretKey(e, KeyEvent{std::move(key), Modifiers{shift, ctrl, alt, meta}, false}, composing);
   });
@@ -48,17 +48,17 @@ bool caretKeyEvent(std::string key, bool shift, bool ctrl, bool alt, bool meta, 
 }
 
 void caretInputEvent(std::string text) {
-  guardedRun([&](Editor& e) { caretInput(e, text); });
+  withPageEditor([&](Editor& e) { caretInput(e, text); });
 }
 
 void caretBlurEvent() {
-  guardedRun([](Editor& e) { caretBlurred(e); });
+  withPageEditor([](Editor& e) { caretBlurred(e); });
 }
 
 // Opens the caret for new text at a document point, or for the label named (empty for none):
 // what the text tool's release and a double-click on a label do.
 void openText(double x, double y, std::string label) {
-  guardedRun([&](Editor& e) {
+  withPageEditor([&](Editor& e) {
     openTextEditor(e, Point{x, y},
                    label.empty() ? std::nullopt : std::optional<std::string>(std::move(label)));
   });
@@ -66,7 +66,7 @@ void openText(double x, double y, std::string label) {
 
 bool caretOpen() {
   bool open = false;
-  guardedRun([&](Editor& e) { open = e.textEditor.active(); });
+  withPageEditor([&](Editor& e) { open = e.textEditor.active(); });
   return open;
 }
 

@@ -2,7 +2,9 @@
 // event as a plain record. It decides nothing; what happens is the editor's.
 import { caretAdapter } from './caret.js';
 import { picturesAdapter } from './pictures.js';
+import { listenPointer } from './pointer.js';
 import { applyLayer } from './reconcile.js';
+import { chromeAdapter, listenChrome } from './chrome.js';
 
 const $ = (id) => document.getElementById(id);
 const canvas = $('canvas');
@@ -78,6 +80,7 @@ function adapter(editor) {
     property(name, value) {
       document.documentElement.style.setProperty(name, value);
     },
+    ...chromeAdapter(),
   };
 }
 
@@ -87,24 +90,7 @@ function measure(editor) {
 }
 
 function listen(editor) {
-  const send = (phase) => (e) => {
-    const target = e.target instanceof Element ? e.target : null;
-    const drawn = target && target.closest('[data-id]');
-    const handle = target && target.closest('[data-handle]');
-    editor.pointer(e.pointerId, phase, e.clientX, e.clientY, e.buttons, e.shiftKey, e.ctrlKey,
-      e.altKey, e.metaKey, e.pointerType || 'mouse',
-      drawn ? drawn.getAttribute('data-id') : '', handle ? handle.getAttribute('data-handle') : '');
-  };
-  const down = send('down');
-  canvas.addEventListener('pointerdown', (e) => {
-    // Moves and the release must reach the canvas even when the pointer leaves it.
-    canvas.setPointerCapture(e.pointerId);
-    down(e);
-  });
-  canvas.addEventListener('pointermove', send('move'));
-  canvas.addEventListener('pointerup', send('up'));
-  canvas.addEventListener('pointercancel', send('cancel'));
-  canvas.addEventListener('pointerleave', send('leave'));
+  listenPointer(editor, canvas);
 
   // The page never scrolls: every wheel over the canvas is the editor's.
   canvas.addEventListener('wheel', (e) => {
@@ -217,7 +203,10 @@ async function boot() {
   const shell = Boolean(window.qt && window.qt.webChannelTransport);
   editor.create(adapter(editor), coarse, isMac, shell);
   listen(editor);
+  listenChrome(editor);
   publish(editor);
+  // The bar takes its height before the canvas is measured for the first fit.
+  editor.buildChrome();
   measure(editor);
   editor.start();
 }

@@ -6,8 +6,11 @@
 // A tree is [name, [attribute, value, ...], children or text]. A value that is a number names an
 // image source the page holds (see defineSource); the node remembers that number, so the
 // megabytes of a screenshot are neither compared nor set again while the number stays the same.
+// Elements take their parent's namespace, except that an "svg" element starts SVG: the same
+// trees draw the canvas's layers and the HTML chrome with its icons.
 
 const SVG_NS = 'http://www.w3.org/2000/svg';
+const HTML_NS = 'http://www.w3.org/1999/xhtml';
 const NAMESPACES = {
   xml: 'http://www.w3.org/XML/1998/namespace',
   xlink: 'http://www.w3.org/1999/xlink',
@@ -46,8 +49,9 @@ function applyAttributes(node, attributes, sources) {
   }
 }
 
-function create(tree, sources) {
-  const node = document.createElementNS(SVG_NS, tree[0]);
+function create(tree, sources, parent) {
+  const ns = tree[0] === 'svg' || parent.namespaceURI === SVG_NS ? SVG_NS : HTML_NS;
+  const node = document.createElementNS(ns, tree[0]);
   fill(node, tree, sources);
   return node;
 }
@@ -66,8 +70,8 @@ function fill(node, tree, sources) {
 
 // The node for a tree: the old node brought up to date when it is the same kind of element,
 // a new one otherwise.
-function update(node, tree, sources) {
-  if (!node || node.localName !== tree[0]) return create(tree, sources);
+function update(node, tree, sources, parent) {
+  if (!node || node.localName !== tree[0]) return create(tree, sources, parent);
   fill(node, tree, sources);
   return node;
 }
@@ -91,7 +95,7 @@ function place(parent, entries, sources) {
       if (!node) throw new Error(`${parent.id || parent.localName} was told to keep ${entry}, which it does not show`);
       next.set(entry, node);
     } else {
-      next.set(entry[0], update(old.get(entry[0]), entry[1], sources));
+      next.set(entry[0], update(old.get(entry[0]), entry[1], sources, parent));
     }
   }
   for (const [key, node] of old) {

@@ -66,7 +66,9 @@ test('starts cleanly, fitted, drawn and described', async () => {
     };
   });
   assert.deepEqual(facts.keys, ['actions', 'paint', 'state', 'text']);
-  assert.deepEqual(facts.actions, ['redo', 'undo', 'zoom-fit']);
+  assert.deepEqual(facts.actions, ['bring-to-front', 'clear', 'clear-cancel', 'clear-now', 'copy',
+    'delete', 'deselect', 'duplicate', 'export-png', 'export-svg', 'open', 'paste-image', 'redo',
+    'save', 'send-to-back', 'undo', 'zoom-fit']);
   assert.deepEqual(facts.layers, ['page', 'art', 'ghost', 'hit', 'overlay']);
   assert.deepEqual(facts.pageRect, ['0', '0', '960', '600']);
   assert.equal(facts.pageFill, 'rgb(244, 245, 247)');

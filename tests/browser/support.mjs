@@ -17,14 +17,16 @@ const ARGS = [
   '--disable-quic',
 ];
 
-// A browser with a profile of its own, thrown away on close.
-export async function launch({ viewport = { width: 1200, height: 800 } } = {}) {
+// A browser with a profile of its own, thrown away on close. Other options (hasTouch, isMobile,
+// deviceScaleFactor) go to the browser context as they are.
+export async function launch({ viewport = { width: 1200, height: 800 }, ...options } = {}) {
   const profile = mkdtempSync(path.join(tmpdir(), 'nestrel-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: '/usr/bin/chromium',
     headless: true,
     args: ARGS,
     viewport,
+    ...options,
   });
   return {
     context,

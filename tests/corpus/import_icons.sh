@@ -58,6 +58,7 @@ cat >"$work/reasons" <<'REASONS'
 a file that is not well-formed XML
 a document whose root is not an <svg>
 an <svg> with no viewBox and no usable width and height, so there is no coordinate space to write
+an <svg> whose coordinate space is narrower or shorter than 0\.0001, the finest step a document writes
 an <svg> with nothing in it that this converter could draw
 a matrix\(\) with the wrong number of arguments
 a transform function this converter does not know: .*\(\)

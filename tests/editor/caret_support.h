@@ -59,12 +59,13 @@ struct CaretHarness {
   FakeStatus status;
   FakeTimers timers;
   FakeTheme theme;
+  FakeChrome chrome;
   FakeCaret caret;
   HeldPictures held;
   std::unique_ptr<Editor> editor;
 
   explicit CaretHarness(Pictures* pictures = nullptr) {
-    Ports ports{surface, status, timers, theme};
+    Ports ports{surface, status, timers, theme, chrome};
     ports.caret = &caret;
     ports.pictures = pictures ? pictures : &held;
     editor = std::make_unique<Editor>(ports, Platform{});

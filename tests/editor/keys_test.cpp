@@ -2,6 +2,7 @@
 
 #include "editor/commands.h"
 #include "editor/commit.h"
+#include "model/scene.h"
 #include "support.h"
 
 namespace nestrel {
@@ -80,10 +81,134 @@ TEST(EditorKeys, ToolLettersArmToolsAndMoveTheHint) {
   EXPECT_FALSE(key(e, press("q")));
 }
 
-TEST(EditorKeys, KeysOfCommandsNotYetRunnableStayWithThePlatform) {
+// A picture with one square over it (a2), selected.
+void selectedSquare(Harness& h) {
+  GraphicDocument doc = withBackdrop(ImageSource("data:image/png;base64,AAAA"), 960, 600);
+  place(doc, editortest::square(10), editortest::red());
+  h.state().doc = doc;
+  h.state().selection = "a2";
+}
+
+TEST(EditorKeys, TheHandlerInItsOrder) {
+  struct Case {
+    const char* why;
+    KeyEvent event;
+    bool selection;  // start with a2 selected
+    bool taken;
+    std::size_t scene;  // entries after
+    const char* tool;   // armed after
+    bool filled;        // after
+  };
+  KeyEvent titled = press("r");
+  titled.fromTitle = true;
+  KeyEvent titledDelete = press("Delete");
+  titledDelete.fromTitle = true;
+  const Case cases[] = {
+      {"Delete deletes the selection", press("Delete"), true, true, 1, "select", false},
+      {"Delete with nothing selected is still the editor's", press("Delete"), false, true, 2,
+       "select", false},
+      {"Backspace deletes the selection", press("Backspace"), true, true, 1, "select", false},
+      {"Backspace with nothing selected is the platform's", press("Backspace"), false, false, 2,
+       "select", false},
+      {"keys typed into the title run nothing", titled, true, false, 2, "select", false},
+      {"not even Delete", titledDelete, true, false, 2, "select", false},
+      {"] brings to front", press("]"), true, true, 2, "select", false},
+      {"mod+d duplicates", press("d", true), true, true, 3, "select", false},
+      {"Shift+V arms select: Shift is not looked at for letters", press("V", false, true), true,
+       true, 2, "select", false},
+      {"arming another tool clears the selection first", press("e"), true, true, 2, "ellipse",
+       false},
+      {"f flips fill", press("f"), true, true, 2, "select", true},
+      {"F with Shift flips fill too", press("F", false, true), true, true, 2, "select", true},
+      {"f with Alt is not the toggle", press("f", false, false, false, true), true, false, 2,
+       "select", false},
+      {"a letter with the Windows key is the platform's", press("p", false, false, true), true,
+       false, 2, "select", false},
+      {"mod+v is left to the paste event", press("v", true), true, false, 2, "select", false},
+      {"mod+shift+s captures only inside the shell", press("s", true, true), true, false, 2,
+       "select", false},
+      {"Escape deselects", press("Escape"), true, true, 2, "select", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Harness h;
+    selectedSquare(h);
+    if (!c.selection) h.state().selection.reset();
+    EXPECT_EQ(key(*h.editor, c.event), c.taken);
+    EXPECT_EQ(h.state().doc.scene.size(), c.scene);
+    EXPECT_EQ(h.state().tool, c.tool);
+    EXPECT_EQ(h.state().filled, c.filled);
+  }
+}
+
+TEST(EditorKeys, EscapeClosesTheConfirmationBeforeItDeselects) {
   Harness h;
-  EXPECT_FALSE(key(*h.editor, press("s", true)));
-  EXPECT_FALSE(key(*h.editor, press("Backspace")));
+  selectedSquare(h);
+  run(*h.editor, "clear");
+  ASSERT_TRUE(h.state().confirming);
+  EXPECT_TRUE(key(*h.editor, press("Escape")));
+  EXPECT_FALSE(h.state().confirming);
+  EXPECT_EQ(h.state().selection, "a2");
+  EXPECT_TRUE(key(*h.editor, press("Escape")));
+  EXPECT_EQ(h.state().selection, std::nullopt);
+}
+
+TEST(EditorKeys, FileKeysReachTheirCommandsAndCaptureOnlyInTheShell) {
+  Harness page;
+  for (const char* letter : {"s", "o", "e"}) {
+    page.status.messageText.clear();
+    EXPECT_TRUE(key(*page.editor, press(letter, true))) << letter;
+    EXPECT_FALSE(page.status.messageText.empty()) << letter;
+  }
+  for (const char* letter : {"c", "e"}) {
+    page.status.messageText.clear();
+    EXPECT_TRUE(key(*page.editor, press(letter, true, true))) << letter;
+    EXPECT_FALSE(page.status.messageText.empty()) << letter;
+  }
+  EXPECT_FALSE(key(*page.editor, press("S", true, true)));
+  Harness shell(Platform{false, false, true});
+  EXPECT_TRUE(key(*shell.editor, press("S", true, true)));
+  // On a Mac, mod is Command: Control+S is the platform's.
+  Harness mac(Platform{false, true, false});
+  EXPECT_FALSE(key(*mac.editor, press("s", true)));
+  EXPECT_TRUE(key(*mac.editor, press("s", false, false, true)));
+}
+
+TEST(EditorKeys, UnusualKeysAreLeftAlone) {
+  Harness h;
+  selectedSquare(h);
+  const GraphicDocument before = h.state().doc;
+  for (const char* name :
+       {"Dead", "Unidentified", "Process", "Compose", "", "+", "mod", "\xc3\xa9", "\xc5\xbf",
+        "\xe2\x84\xaa", "Shift", "Control", "Alt", "Meta", "AltGraph", "F5", "Tab", "Enter", " "}) {
+    for (bool ctrl : {false, true}) {
+      EXPECT_FALSE(key(*h.editor, press(name, ctrl))) << name;
+    }
+  }
+  EXPECT_EQ(h.state().doc, before);
+  EXPECT_EQ(h.state().selection, "a2");
+  EXPECT_EQ(h.state().tool, "select");
+}
+
+TEST(EditorKeys, AThousandUndoAndRedoPressesKeepDocumentAndHistoryTogether) {
+  Harness h;
+  // Auto-repeat of mod+z over an empty history.
+  for (int i = 0; i < 200; ++i) EXPECT_TRUE(key(*h.editor, press("z", true)));
+  EXPECT_FALSE(h.state().history.canUndo());
+  for (int i = 0; i < 5; ++i) {
+    commit(*h.editor, [i](GraphicDocument& doc) {
+      place(doc, editortest::square(10 * i), editortest::red());
+    });
+  }
+  for (int i = 0; i < 1000; ++i) {
+    key(*h.editor, press("z", true, i % 3 == 0));
+    const std::size_t past = h.state().history.past().size();
+    const std::size_t future = h.state().history.future().size();
+    ASSERT_EQ(past + future, 5u);
+    ASSERT_EQ(h.state().doc.scene.size(), past);
+  }
+  for (int i = 0; i < 10; ++i) key(*h.editor, press("z", true, true));
+  EXPECT_EQ(h.state().doc.scene.size(), 5u);
 }
 
 }  // namespace

@@ -46,9 +46,11 @@ TEST(EditorStartup, NothingIsShownBeforeStart) {
   editortest::FakeStatus status;
   editortest::FakeTimers timers;
   editortest::FakeTheme theme;
-  Editor editor(Ports{surface, status, timers, theme}, {});
+  editortest::FakeChrome chrome;
+  Editor editor(Ports{surface, status, timers, theme, chrome}, {});
   resize(editor, {0, 0, 800, 600});
   EXPECT_EQ(surface.calls, 0);
+  EXPECT_TRUE(chrome.regions.empty());
 }
 
 }  // namespace

@@ -145,16 +145,65 @@ struct FakeTheme : Theme {
   }
 };
 
+// The chrome as the page would hold it: per region, the children by key in order, each child's
+// JSON; the slider values and which dialogs are open.
+struct FakeChrome : Chrome {
+  bool hasModal = true;
+  std::map<std::string, std::string> names;
+  std::map<std::string, std::vector<std::pair<std::string, std::string>>> regions;
+  std::map<std::string, int> patches;  // how many patches each region received
+  int childrenSent = 0;                // children that arrived with content, over all patches
+  std::map<std::string, double> sliders;
+  std::map<std::string, bool> dialogs;
+
+  bool modal() const override { return hasModal; }
+  void name(std::string_view region, std::string_view label) override {
+    names[std::string(region)] = label;
+  }
+  void region(std::string_view region, const LayerPatch& patch) override {
+    const std::string name(region);
+    ++patches[name];
+    auto& children = regions[name];
+    std::map<std::string, std::string> before(children.begin(), children.end());
+    children.clear();
+    for (const LayerChild& c : patch.children) {
+      const std::string key(c.key);
+      if (c.json) {
+        ++childrenSent;
+        children.emplace_back(key, *c.json);
+      } else {
+        EXPECT_TRUE(before.count(key)) << "unchanged child " << key << " was never shown";
+        children.emplace_back(key, before[key]);
+      }
+    }
+    EXPECT_NO_THROW(parseJson(patch.text()));
+  }
+  void slider(std::string_view id, double value) override { sliders[std::string(id)] = value; }
+  void dialog(std::string_view id, bool open) override { dialogs[std::string(id)] = open; }
+
+  // A region's children parsed, by key.
+  std::map<std::string, Json> parsed(const std::string& region) const {
+    std::map<std::string, Json> out;
+    auto found = regions.find(region);
+    if (found == regions.end()) return out;
+    for (const auto& [key, json] : found->second) out.emplace(key, parseJson(json));
+    return out;
+  }
+};
+
 // An editor over the fakes, its canvas 1000 by 700 px with its corner at (0, 48), started.
 struct Harness {
   FakeSurface surface;
   FakeStatus status;
   FakeTimers timers;
   FakeTheme theme;
+  FakeChrome chrome;
   std::unique_ptr<Editor> editor;
 
-  explicit Harness(Platform platform = {}, CanvasBox canvas = {0, 48, 1000, 700}) {
-    editor = std::make_unique<Editor>(Ports{surface, status, timers, theme}, platform);
+  explicit Harness(Platform platform = {}, CanvasBox canvas = {0, 48, 1000, 700},
+                   bool modal = true) {
+    chrome.hasModal = modal;
+    editor = std::make_unique<Editor>(Ports{surface, status, timers, theme, chrome}, platform);
     resize(*editor, canvas);
     start(*editor);
   }

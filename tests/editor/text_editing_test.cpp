@@ -4,6 +4,7 @@
 
 #include "caret_support.h"
 #include "editor/gestures.h"
+#include "editor/labels.h"
 #include "editor/paint.h"
 #include "editor/text_editor.h"
 #include "editor/view.h"

@@ -120,7 +120,12 @@ TEST(EditorPinch, ASecondFingerCancelsALiveEditWithoutAnUndoStep) {
   Primitive moved = box;
   moved.x = 90;
   h.state().doc.scene[0] = moved;
-  h.state().drag = Drag{"move", Point{0, 0}, Point{80, 0}, {}, box};
+  Drag live;
+  live.kind = "move";
+  live.start = Point{0, 0};
+  live.at = Point{80, 0};
+  live.before = box;
+  h.state().drag = live;
   pointer(e, pointerAt(PointerPhase::Down, 2, 300, 100));
   EXPECT_FALSE(h.state().drag);
   EXPECT_EQ(h.state().doc.scene[0], box);

@@ -89,6 +89,15 @@ TEST(Numbers, RefusesWhatIsNotFinite) {
   }
 }
 
+// A finite number stays finite on the grid, however large: the largest double times the grid's
+// scale would overflow.
+TEST(Numbers, TheLargestFiniteNumbersAreOnTheGridAlready) {
+  const double largest = std::numeric_limits<double>::max();
+  EXPECT_EQ(q(largest), largest);
+  EXPECT_EQ(q(-1e305), -1e305);
+  EXPECT_EQ(q(4503599627370496.0), 4503599627370496.0);
+}
+
 TEST(Numbers, ScaledCountsRoundTrip) {
   EXPECT_EQ(scaled(1.2345), 12345);
   EXPECT_EQ(scaled(-0.0001), -1);

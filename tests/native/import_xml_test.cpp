@@ -50,7 +50,7 @@ TEST(SvgImportXml, ElementsAttributesAndNamespaces) {
 
 TEST(SvgImportXml, InternalEntitiesAreSubstituted) {
   // The shape of files from a common illustration program: namespaces through entities.
-  const XmlNode root = parseXml(R"svg(<?xml version="1.0" encoding="ISO-8859-1"?>
+  const XmlNode root = parseXml(R"svg(<?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE svg PUBLIC "-//W3C//DTD SVG 1.1//EN" "http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd" [
   <!ENTITY ns_svg "http://www.w3.org/2000/svg">
   <!ENTITY word "caf&#xe9;">
@@ -58,8 +58,38 @@ TEST(SvgImportXml, InternalEntitiesAreSubstituted) {
 <svg xmlns="&ns_svg;" id="&word;"><text>&word; é</text></svg>)svg");
   EXPECT_EQ(root.ns, SVG_NAMESPACE);
   EXPECT_EQ(*root.attribute("id"), "caf\u00e9");
-  // The encoding declaration is not obeyed: the text is read as UTF-8, as the pages read it.
   EXPECT_EQ(root.textContent(), "caf\u00e9 \u00e9");
+}
+
+// What a browser opens, in the encodings its byte-order mark or declaration names.
+TEST(SvgImportXml, DeclaredEncodingsAreDecodedToUtf8) {
+  auto utf16 = [](std::string_view ascii, bool big) {
+    std::string out = big ? "\xfe\xff" : "\xff\xfe";
+    for (const char c : ascii) {
+      out += big ? std::string{'\0', c} : std::string{c, '\0'};
+    }
+    return out;
+  };
+  struct Case {
+    std::string bytes;
+    const char* why;
+  };
+  const std::vector<Case> cases{
+      {"<?xml version='1.0' encoding='ISO-8859-1'?><svg id='caf\xe9'/>", "Latin-1, declared"},
+      {"<?xml version='1.0' encoding='windows-1252'?><svg id='caf\xe9'/>", "Windows-1252"},
+      {utf16("<svg id='caf", false) + std::string("\xe9\0", 2) + utf16("'/>", false).substr(2),
+       "UTF-16 little-endian with its byte-order mark"},
+      {utf16("<svg id='caf", true) + std::string("\0\xe9", 2) + utf16("'/>", true).substr(2),
+       "UTF-16 big-endian with its byte-order mark"},
+      {"\xef\xbb\xbf<svg id='caf\xc3\xa9'/>", "UTF-8 with its byte-order mark"},
+  };
+  for (const Case& c : cases) {
+    const XmlNode root = parseXml(c.bytes);
+    ASSERT_NE(root.attribute("id"), nullptr) << c.why;
+    EXPECT_EQ(*root.attribute("id"), "caf\u00e9") << c.why;
+  }
+  // Without a mark or a declaration the bytes are UTF-8, and bytes that are not UTF-8 are an error.
+  EXPECT_THROW(parseXml("<svg id='caf\xe9'/>"), XmlError);
 }
 
 TEST(SvgImportXml, MalformedXmlIsAClearFailure) {

@@ -56,6 +56,15 @@ TEST(SvgImportConvert, TheSpaceComesFromTheViewBoxOrTheSize) {
   EXPECT_EQ(outcome(el("svg", {}, {shape})), noSpace);
   EXPECT_EQ(outcome(el("svg", {{"viewBox", "0 0 0 10"}}, {shape})), noSpace);
   EXPECT_EQ(outcome(el("svg", {{"width", "10"}, {"height", "auto"}}, {shape})), noSpace);
+
+  // A space below the grid would be written as 0, which no reader takes back.
+  const std::string belowGrid =
+      "an <svg> whose coordinate space is narrower or shorter than 0.0001, the finest step a "
+      "document writes";
+  EXPECT_EQ(outcome(el("svg", {{"viewBox", "0 0 .00004 6"}}, {shape})), belowGrid);
+  EXPECT_EQ(outcome(el("svg", {{"viewBox", "0 0 6 .00004"}}, {shape})), belowGrid);
+  EXPECT_EQ(outcome(el("svg", {{"width", "0.00001"}, {"height", "6"}}, {shape})), belowGrid);
+  EXPECT_EQ(convert(el("svg", {{"viewBox", "0 0 .00005 6"}}, {shape})).space.width, 0.0001);
 }
 
 TEST(SvgImportConvert, TheDocumentIsANewDraftWithItsTitleAndSource) {
@@ -182,14 +191,68 @@ TEST(SvgImportConvert, DashArrays) {
   }
 }
 
-TEST(SvgImportConvert, CurrentColorAndInheritTakeTheValueTheyName) {
-  GraphicDocument doc =
-      convert(svg({el("g", {{"fill", "#00ff00"}, {"color", "#abcdef"}},
-                      {square({{"fill", "inherit"}, {"stroke", "currentColor"}})})}));
-  EXPECT_EQ(styleOfOnly(doc), (Style{FillSet{"#00ff00"}, StrokeSet{"#abcdef", 1}}));
-  // Without a colour to take, currentColor paints nothing.
-  GraphicDocument bare = convert(svg({square({{"fill", "currentColor"}})}));
-  EXPECT_EQ(bare.scene.at(0).style, std::nullopt);
+TEST(SvgImportConvert, CurrentColorIsTheColourPropertyAsABrowserResolvesIt) {
+  struct Case {
+    XmlNode root;
+    Style want;
+    const char* why;
+  };
+  const FillSet black{"#000000"};
+  const std::vector<Case> cases{
+      {svg({el("g", {{"fill", "#00ff00"}, {"color", "#abcdef"}},
+               {square({{"fill", "inherit"}, {"stroke", "currentColor"}})})}),
+       Style{FillSet{"#00ff00"}, StrokeSet{"#abcdef", 1}}, "inherit takes the inherited value"},
+      {svg({square({{"fill", "currentColor"}})}), Style{black, std::nullopt},
+       "no colour declared anywhere: the initial colour, black"},
+      {svg({square()}, {{"fill", "none"}, {"stroke", "currentColor"}, {"stroke-width", "2"}}),
+       Style{std::nullopt, StrokeSet{"#000000", 2}}, "an icon set's outline: paint on the root"},
+      {svg({el("g", {{"style", "color: red"}}, {square({{"fill", "currentColor"}})})}),
+       Style{FillSet{"#ff0000"}, std::nullopt}, "from a style attribute, inherited"},
+      {svg({el("style", {}, {chars(".c{color:blue}")}),
+            el("g", {{"class", "c"}}, {square({{"fill", "currentcolor"}})})}),
+       Style{FillSet{"#0000ff"}, std::nullopt}, "from a class rule"},
+      {svg({el("g", {{"fill", "currentColor"}, {"color", "red"}}, {square({{"color", "blue"}})})}),
+       Style{FillSet{"#0000ff"}, std::nullopt},
+       "an inherited currentColor is resolved where it is used"},
+      {svg({el("g", {{"color", "red"}},
+               {el("g", {{"color", "currentColor"}}, {square({{"fill", "currentColor"}})})})}),
+       Style{FillSet{"#ff0000"}, std::nullopt}, "color: currentColor is the inherited colour"},
+      {svg({el("g", {{"color", "red"}},
+               {el("g", {{"color", "inherit"}}, {square({{"fill", "currentColor"}})})})}),
+       Style{FillSet{"#ff0000"}, std::nullopt}, "color: inherit is the inherited colour"},
+      {svg({square({{"fill", "currentColor"}})}, {{"color", "#123456"}}),
+       Style{FillSet{"#123456"}, std::nullopt}, "on the root"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(styleOfOnly(convert(c.root)), c.want) << c.why;
+  EXPECT_EQ(outcome(svg({square({{"fill", "currentColor"}, {"color", "hsl(0, 0%, 0%)"}})})),
+            "a colour this converter cannot read: hsl(0, 0%, 0%)");
+}
+
+// A number that leaves the doubles is named by the attribute and the text it came from, not by
+// the "Infinity" the file never wrote.
+TEST(SvgImportConvert, AnOverflowNamesItsAttribute) {
+  struct Case {
+    XmlNode root;
+    std::string message;
+  };
+  const std::vector<Case> cases{
+      {svg({el("g", {{"transform", "scale(10)"}}, {el("path", {{"d", "M0 0 L1e308 0"}})})}),
+       "not a finite number from the d of a <path>: M0 0 L1e308 0"},
+      {svg({el("g", {{"transform", "scale(1e300)"}}, {el("path", {{"d", "M0 0 L1e10 0"}})})}),
+       "not a finite number from the transform of a <g>: scale(1e300)"},
+      {svg({el("rect", {{"x", "1e308"}, {"width", "1.5e308"}, {"height", "1"}})}),
+       "not a finite number from the width of a <rect>: 1.5e308"},
+      {el("svg", {{"viewBox", "0 0 1e400 10"}}, {square()}),
+       "not a finite number from the viewBox of an <svg>: 0 0 1e400 10"},
+  };
+  for (const Case& c : cases) {
+    try {
+      convert(c.root);
+      ADD_FAILURE() << "converted: " << c.message;
+    } catch (const NumberOverflow& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
 }
 
 TEST(SvgImportConvert, TransformsAreBakedOrCarried) {

@@ -131,10 +131,6 @@ TEST(SvgImportPaint, Refusals) {
   const std::vector<Case> cases{
       {svg({painted("url(#nowhere)")}), "a paint server that is not declared: nowhere"},
       {svg({el("linearGradient", {{"id", "g"}}), painted("url(#g)")}), "a gradient with no stops"},
-      {svg({el("linearGradient", {{"id", "g"}}, {stop("0", "transparent")}), painted("url(#g)")}),
-       "a gradient stop whose colour is not a literal"},
-      {svg({el("linearGradient", {{"id", "g"}}, {stop("0", "currentColor")}), painted("url(#g)")}),
-       "a gradient stop whose colour is not a literal"},
       {svg({el("linearGradient", {{"id", "g"}}, {stop("0", "url(#h)")}), painted("url(#g)")}),
        "a gradient stop whose colour is not a literal"},
       {svg({el("linearGradient", {{"id", "g"}}, {stop("0.6", "red"), stop("50%", "blue")}),
@@ -166,6 +162,60 @@ TEST(SvgImportPaint, StopsReadTheirStyleBeforeTheirAttributes) {
            painted("url(#g)")}));
   EXPECT_EQ(doc.ramps.begin()->second,
             (std::vector<RampStop>{{0, "#00ff00", 1}, {1, "#000000", std::nullopt}}));
+}
+
+TEST(SvgImportPaint, StopColoursResolveAsABrowserResolvesThem) {
+  struct Case {
+    XmlNode root;
+    RampStop want;
+    const char* why;
+  };
+  auto in = [](XmlNode gradient, std::vector<Attr> rootAttributes = {}) {
+    return svg({el("defs", {{"color", "#00ff00"}}, {std::move(gradient)}), painted("url(#g)")},
+               std::move(rootAttributes));
+  };
+  const std::vector<Case> cases{
+      {in(el("linearGradient", {{"id", "g"}}, {stop("0", "currentColor")})),
+       {0, "#00ff00", std::nullopt},
+       "currentColor: the colour the stop inherits where it stands"},
+      {in(el("linearGradient", {{"id", "g"}, {"color", "red"}},
+             {stop("0", "currentColor", {{"color", "blue"}})})),
+       {0, "#0000ff", std::nullopt},
+       "the stop's own colour"},
+      {svg({el("linearGradient", {{"id", "g"}}, {stop("0", "currentColor")}), painted("url(#g)")}),
+       {0, "#000000", std::nullopt},
+       "no colour anywhere: black"},
+      {in(el("linearGradient", {{"id", "g"}, {"stop-color", "#ffff00"}}, {stop("0", "inherit")})),
+       {0, "#ffff00", std::nullopt},
+       "inherit: the gradient's stop-color"},
+      {in(el("linearGradient", {{"id", "g"}}, {stop("0", "transparent", {{"stop-opacity", "1"}})})),
+       {0, "#000000", 0},
+       "transparent: black with no opacity"},
+      {svg({el("style", {}, {chars(".s{stop-color:#ff00ff}")}),
+            el("linearGradient", {{"id", "g"}}, {el("stop", {{"class", "s"}})}),
+            painted("url(#g)")}),
+       {0, "#ff00ff", std::nullopt},
+       "from a class rule"},
+  };
+  for (const Case& c : cases) {
+    const GraphicDocument doc = convert(c.root);
+    ASSERT_EQ(doc.ramps.size(), 1u) << c.why;
+    EXPECT_EQ(doc.ramps.begin()->second, std::vector<RampStop>{c.want}) << c.why;
+  }
+}
+
+// Each gradient of a chain is resolved once, however many shapes use however many of them.
+TEST(SvgImportPaint, ALongChainUsedByManyShapes) {
+  std::vector<XmlNode> children{redToBlue("g0")};
+  for (int i = 1; i < 400; ++i) {
+    children.push_back(el("linearGradient", {{"id", "g" + std::to_string(i)},
+                                             {"href", "#g" + std::to_string(i - 1)}}));
+  }
+  for (int i = 0; i < 400; ++i) children.push_back(painted("url(#g" + std::to_string(i) + ")"));
+  const GraphicDocument doc = convert(svg(std::move(children)));
+  EXPECT_EQ(doc.scene.size(), 400u);
+  EXPECT_EQ(doc.paints.size(), 1u);  // every one of them is the same server
+  EXPECT_EQ(doc.ramps.size(), 1u);
 }
 
 // A gradient's coordinates live in the space of the element it paints; once that element's

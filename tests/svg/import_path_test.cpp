@@ -36,19 +36,30 @@ TEST(SvgImportPath, ParsePathTokensAndRepetition) {
   const std::vector<Case> cases{
       {"M10 10 20 20 30 30", {cmd("M", {10, 10}), cmd("L", {20, 20}), cmd("L", {30, 30})}},
       {"m10 10 5 5", {cmd("m", {10, 10}), cmd("l", {5, 5})}},
-      {"M0 0 L10", {cmd("M", {0, 0})}},
-      {"5 5 M0 0", {cmd("M", {0, 0})}},
-      {"M0 0z 4 4 l1 1", {cmd("M", {0, 0}), cmd("z"), cmd("l", {1, 1})}},
       {"M1,2C3,4,5,6,7,8 9 10 11 12 13 14",
        {cmd("M", {1, 2}), cmd("C", {3, 4, 5, 6, 7, 8}), cmd("C", {9, 10, 11, 12, 13, 14})}},
       {"M0-1.5h.5-2v3", {cmd("M", {0, -1.5}), cmd("h", {0.5}), cmd("h", {-2}), cmd("v", {3})}},
-      // A lone number left over from a repeated M is dropped at the next letter.
-      {"M0 0 5 5 5L1 1", {cmd("M", {0, 0}), cmd("L", {5, 5}), cmd("L", {1, 1})}},
-      // Flags written together read as one number, so this arc is left incomplete.
-      {"M0 0 a5 5 0 0110 0", {cmd("M", {0, 0})}},
+      // An arc's flags are one character each, however the numbers run together.
+      {"M0 0 a5 5 0 0110 0", {cmd("M", {0, 0}), cmd("a", {5, 5, 0, 0, 1, 10, 0})}},
+      {"m0 0a3.842 3.842 0 000 5.4361",
+       {cmd("m", {0, 0}), cmd("a", {3.842, 3.842, 0, 0, 0, 0, 5.4361})}},
+      {"M0 0a9.184 9.185 0 1018.368 0",
+       {cmd("M", {0, 0}), cmd("a", {9.184, 9.185, 0, 1, 0, 18.368, 0})}},
       {"M0 0 a5 5 0 0 1 10 0", {cmd("M", {0, 0}), cmd("a", {5, 5, 0, 0, 1, 10, 0})}},
-      // Unknown letters are skipped; the numbers after them join the running command.
-      {"M 0 0 X 5 5 L 1 1", {cmd("M", {0, 0}), cmd("L", {5, 5}), cmd("L", {1, 1})}},
+      {"M0 0 A5 5 0 1,1 10 0 5 5 0 0 0 20 0",
+       {cmd("M", {0, 0}), cmd("A", {5, 5, 0, 1, 1, 10, 0}), cmd("A", {5, 5, 0, 0, 0, 20, 0})}},
+      // Drawn up to the first error and no further, as a browser draws it.
+      {"M0 0 L10", {cmd("M", {0, 0})}},
+      {"M0 0 L5 5 C1 2 3 L7 7", {cmd("M", {0, 0}), cmd("L", {5, 5})}},
+      {"M0 0 L5 5 L", {cmd("M", {0, 0}), cmd("L", {5, 5})}},
+      {"M0 0 L Z", {cmd("M", {0, 0})}},
+      {"M0 0 5 5 5L1 1", {cmd("M", {0, 0}), cmd("L", {5, 5})}},
+      {"M 0 0 X 5 5 L 1 1", {cmd("M", {0, 0})}},
+      {"M0 0 L1 1 # L2 2", {cmd("M", {0, 0}), cmd("L", {1, 1})}},
+      {"M0 0 a5 5 0 2 1 10 0", {cmd("M", {0, 0})}},
+      {"M0 0 a5 5 0 .5 1 10 0", {cmd("M", {0, 0})}},
+      {"M0 0z 4 4 l1 1", {cmd("M", {0, 0}), cmd("z")}},
+      {"5 5 M0 0", {}},
       {"", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(show(parsePath(c.d)), show(c.want)) << c.d;

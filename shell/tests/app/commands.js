@@ -24,7 +24,6 @@
   await step('screen_windows', 'screen_windows', {});
   await step('region_chosen', 'region_chosen', { x: 0, y: 0, width: 1, height: 1, rounded: null });
   await step('region_cancelled', 'region_cancelled', {});
-  await step('capture_region', 'capture_region', {});
   await step('bytes as a plain list', 'copy_image', { bytes: [137, 80, 78, 71] });
   await step('bytes out of range', 'copy_image', { bytes: [137, 256] });
   const large = new Uint8Array(5 * 1024 * 1024).map((_, i) => i & 255);

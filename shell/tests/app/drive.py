@@ -3,7 +3,7 @@
 second launches and tray mode. The page's console reaches the driver through the shell's standard
 error (NESTREL_PAGE_CONSOLE), and each scenario's script runs in the page (NESTREL_TEST_SCRIPT).
 
-Usage: drive.py path/to/nestrel
+Usage: drive.py path/to/nestrel [scenario ...]   (all scenarios when none is named)
 Prints one line per check and closes with "N passed, N failed"; exits non-zero on any failure."""
 
 import json
@@ -200,6 +200,7 @@ class Driver:
         if os.geteuid() == 0:
             self.env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
         self.shells = []
+        self.helpers = []  # other programs a scenario starts on the desktop
         self.passed = self.failed = 0
         self.figures = []
 
@@ -217,9 +218,10 @@ class Driver:
 
     def fresh_runtime(self):
         """Each scenario runs its own single instance."""
-        for shell in self.shells:
-            shell.stop()
+        for process in self.shells + self.helpers:
+            process.stop() if isinstance(process, Shell) else process.kill()
         self.shells.clear()
+        self.helpers.clear()
         shutil.rmtree(self.runtime)
         self.runtime.mkdir(mode=0o700)
 
@@ -236,6 +238,8 @@ class Driver:
     def finish(self):
         for shell in self.shells:
             shell.stop()
+        for process in self.helpers:
+            process.kill()
         self.desktop.stop()
         shutil.rmtree(self.temp, ignore_errors=True)
 
@@ -348,13 +352,11 @@ def drives_commands(d):
     answered("screen_windows", [])
     failed("region_chosen", "nothing has been captured")
     answered("region_cancelled", None)
-    check(not steps["capture_region"]["ok"] and "not available" in steps["capture_region"]["error"],
-          f"capture_region: {steps['capture_region']}")
-    unavailable = "copying a picture to the clipboard is not available on this desktop yet"
-    failed("bytes as a plain list", unavailable)
+    not_png = "the picture is not a valid PNG file: it does not start with a PNG signature and header"
+    failed("bytes as a plain list", not_png)
     failed("bytes out of range",
            "argument `bytes` of command `copy_image` must be an array of byte values (0 to 255)")
-    failed("five megabytes", unavailable)
+    failed("five megabytes", not_png)
     d.figures.append(("5 MB of bytes through the channel, ms", steps["five megabytes, ms"]["value"]))
     many = steps["concurrent"]["value"]
     for i, result in enumerate(many):
@@ -393,6 +395,21 @@ def hands_over(d):
     time.sleep(0.5)
     check(len(shell.events("nestrel://opened")) == 2, "a launch without a readable document announced one")
     check(shell.process.poll() is None, "the first instance ended")
+    shell.check_stderr()
+
+
+def asks_for_capture(d):
+    """`nestrel --capture` starts in the tray and asks the page for a capture; a second
+    `--capture` asks the running instance again without presenting its window first."""
+    shell = d.shell("--capture", script="start.js")
+    shell.wait_record(lambda r: r.get("event") == "nestrel://capture", "capture event")
+    shell.wait_record(lambda r: "ready" in r, "interactive page")
+    check(not d.desktop.visible(), "a capture launch showed the editor")
+    code, _, _ = d.launch("--capture")
+    check(code == 0, f"the second launch exited with {code}")
+    shell.wait_record(lambda r: len(shell.events("nestrel://capture")) == 2, "second capture event", timeout=10)
+    check(not d.desktop.visible(), "a second capture launch presented the editor")
+    check(not shell.events("nestrel://opened"), "--capture was taken for a document")
     shell.check_stderr()
 
 
@@ -495,18 +512,21 @@ def tray_icon(d):
 
 
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) < 2:
         sys.exit(__doc__)
     driver = Driver(sys.argv[1])
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    sys.modules.setdefault("drive", sys.modules[__name__])  # scenario modules share these classes
+    import capture
     try:
-        for name, scenario in [("starts clean", starts_clean), ("command channel", drives_commands),
-                               ("second launches", hands_over),
+        for name, scenario in capture.SCENARIOS + [("starts clean", starts_clean), ("command channel", drives_commands),
+                               ("second launches", hands_over), ("capture launches", asks_for_capture),
                                ("start after a crash", after_a_crash),
                                ("root without the sandbox", root_without_sandbox), ("tray mode", tray_mode),
                                ("tray icon", tray_icon),
                                ("start figures", measures_start)]:
-            driver.run(name, scenario)
+            if len(sys.argv) == 2 or name in sys.argv[2:]:
+                driver.run(name, scenario)
     finally:
         driver.finish()
     for name, value in driver.figures:

@@ -287,8 +287,10 @@ XmlNode parseXml(std::string_view input) {
   // limits on. Not DTDLOAD, DTDATTR or DTDVALID: nothing outside the text is read. Not NOENT:
   // entities are expanded by the copy, within its own budget.
   const int options = XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+  // No encoding is imposed: the byte-order mark or the XML declaration names it, as a browser
+  // reads a file, and UTF-8 is what a text without either is.
   std::unique_ptr<xmlDoc, DocFree> doc(xmlCtxtReadMemory(
-      context.get(), input.data(), static_cast<int>(input.size()), nullptr, "UTF-8", options));
+      context.get(), input.data(), static_cast<int>(input.size()), nullptr, nullptr, options));
   if (refusal.why) throw XmlError(*refusal.why);
   if (!doc || !context->wellFormed || !context->nsWellFormed) {
     throw XmlError(parserMessage(context.get()));

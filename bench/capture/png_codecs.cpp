@@ -1,0 +1,164 @@
+// PNG encoders and decoders on a 3840 by 2160 desktop: a photographic wallpaper under a few
+// windows of flat colour and text. Prints milliseconds and sizes; the capture path uses the
+// fastest encoder that keeps the clipboard's PNG reasonably small. Times are the best of [runs]
+// in processor time of the one thread, so a busy machine does not skew the comparison.
+//   png_codecs [runs]
+#include <png.h>
+#include <spng.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/png.h"
+#include "core/region.h"
+#include "desktop_picture.h"
+
+using namespace nestrel;
+
+namespace {
+
+// Processor time of this thread, so that figures taken on a busy machine still compare.
+double threadMillis() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+double millis(const std::function<void()>& work, int runs) {
+  double best = 1e9;
+  for (int i = 0; i < runs; ++i) {
+    const double start = threadMillis();
+    work();
+    best = std::min(best, threadMillis() - start);
+  }
+  return best;
+}
+
+std::string spngEncode(const RgbaImage& image, int level, int filter) {
+  spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
+  spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1);
+  spng_set_option(ctx, SPNG_IMG_COMPRESSION_LEVEL, level);
+  if (filter >= 0) spng_set_option(ctx, SPNG_FILTER_CHOICE, filter);
+  spng_ihdr ihdr{image.width, image.height, 8, SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, 0, 0, 0};
+  spng_set_ihdr(ctx, &ihdr);
+  spng_encode_image(ctx, image.pixels.data(), image.pixels.size(), SPNG_FMT_PNG,
+                    SPNG_ENCODE_FINALIZE);
+  std::size_t size = 0;
+  int error = 0;
+  void* out = spng_get_png_buffer(ctx, &size, &error);
+  std::string file(static_cast<const char*>(out), size);
+  std::free(out);
+  spng_ctx_free(ctx);
+  return file;
+}
+
+std::vector<std::uint8_t> spngDecode(const std::string& file) {
+  spng_ctx* ctx = spng_ctx_new(0);
+  spng_set_png_buffer(ctx, file.data(), file.size());
+  std::size_t size = 0;
+  spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size);
+  std::vector<std::uint8_t> out(size);
+  spng_decode_image(ctx, out.data(), size, SPNG_FMT_RGBA8, 0);
+  spng_ctx_free(ctx);
+  return out;
+}
+
+void libpngWrite(png_structp png, png_bytep data, png_size_t length) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<char*>(data), length);
+}
+
+std::string libpngEncode(const RgbaImage& image, int level, int filters) {
+  std::string out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(png, &out, libpngWrite, nullptr);
+  png_set_compression_level(png, level);
+  png_set_filter(png, 0, filters);
+  png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (std::uint32_t y = 0; y < image.height; ++y) {
+    png_write_row(png, image.pixels.data() + std::size_t{y} * image.rowBytes());
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+std::vector<std::uint8_t> libpngDecode(const std::string& file) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  png_image_begin_read_from_memory(&image, file.data(), file.size());
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<std::uint8_t> out(PNG_IMAGE_SIZE(image));
+  png_image_finish_read(&image, nullptr, out.data(), 0, nullptr);
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::atoi(argv[1]) : 3;
+  const RgbaImage desktop = desktopPicture(3840, 2160);
+  const RgbaImage region = cutRegion(desktop, 960, 540, 1920, 1080);
+  std::printf("%-44s %10s %10s %10s\n", "encoder (3840x2160 desktop | 1920x1080 cut)", "4K ms",
+              "4K MB", "cut ms");
+  struct Encoder {
+    std::string name;
+    std::function<std::string(const RgbaImage&)> encode;
+  };
+  std::vector<Encoder> encoders;
+  encoders.push_back({"libdeflate level 0 (stored), none",
+                      [](const RgbaImage& image) { return encodePng(image, {0, PngFilter::None}); }});
+  for (const int level : {1, 2, 4, 6}) {
+    for (const auto& [filter, name] : {std::pair{PngFilter::Up, "up"},
+                                       {PngFilter::Sub, "sub"},
+                                       {PngFilter::PerRow, "per row"},
+                                       {PngFilter::None, "none"}}) {
+      if (level > 2 && filter != PngFilter::Up) continue;
+      encoders.push_back({"libdeflate level " + std::to_string(level) + ", " + name,
+                          [level, filter = filter](const RgbaImage& image) {
+                            return encodePng(image, {level, filter});
+                          }});
+    }
+  }
+  for (const int level : {1, 6}) {
+    encoders.push_back(
+        {"libspng (zlib) level " + std::to_string(level) + ", up",
+         [level](const RgbaImage& i) { return spngEncode(i, level, SPNG_FILTER_CHOICE_UP); }});
+    encoders.push_back({"libspng (zlib) level " + std::to_string(level) + ", adaptive",
+                        [level](const RgbaImage& i) { return spngEncode(i, level, -1); }});
+    encoders.push_back(
+        {"libpng (zlib) level " + std::to_string(level) + ", up",
+         [level](const RgbaImage& i) { return libpngEncode(i, level, PNG_FILTER_UP); }});
+    encoders.push_back(
+        {"libpng (zlib) level " + std::to_string(level) + ", adaptive",
+         [level](const RgbaImage& i) { return libpngEncode(i, level, PNG_ALL_FILTERS); }});
+  }
+  for (const Encoder& e : encoders) {
+    std::string file;
+    const double full = millis([&] { file = e.encode(desktop); }, runs);
+    const double cut = millis([&] { e.encode(region); }, runs);
+    if (decodePng(file).pixels != desktop.pixels) std::printf("  (does not read back!)\n");
+    std::printf("%-44s %10.1f %10.2f %10.1f\n", e.name.c_str(), full, file.size() / 1e6, cut);
+  }
+  const std::string held = encodePng(desktop);
+  std::printf("\n%-44s %10s\n", "decoder (the held 4K desktop)", "ms");
+  std::printf("%-44s %10.1f\n", "nestrel direct (libdeflate)",
+              millis([&] { decodePng(held); }, runs));
+  std::printf("%-44s %10.1f\n", "libspng (zlib)", millis([&] { spngDecode(held); }, runs));
+  std::printf("%-44s %10.1f\n", "libpng (zlib)", millis([&] { libpngDecode(held); }, runs));
+  std::printf("\n%-44s %10.1f\n", "region_chosen work: decode, cut, encode, ms",
+              millis(
+                  [&] {
+                    const RgbaImage cut = cutRegion(decodePng(held), 960, 540, 1920, 1080);
+                    encodePng(cut);
+                  },
+                  runs));
+}

@@ -1,0 +1,126 @@
+// The capture's side of the shell: the main window's hide and return, the overlay window, the
+// X11 photograph and window list, and the clipboard.
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "app/diagnostics.h"
+#include "app/main_window.h"
+#include "app/overlay_window.h"
+#include "app/page.h"
+#include "app/shell.h"
+#include "core/failure.h"
+#include "core/window_list.h"
+
+namespace nestrel {
+
+void Shell::onUiThread(std::function<void()> work) {
+  auto done = std::make_shared<std::promise<void>>();
+  auto future = done->get_future();
+  QMetaObject::invokeMethod(
+      this,
+      [done, work = std::move(work)] {
+        try {
+          work();
+          done->set_value();
+        } catch (...) {
+          done->set_exception(std::current_exception());
+        }
+      },
+      Qt::QueuedConnection);
+  while (future.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+    if (closing_) throw CommandFailure("nestrel is closing");
+  }
+  future.get();
+}
+
+MainWindowState Shell::hideMainWindow() {
+  MainWindowState state;
+  onUiThread([this, &state] {
+    if (!mainWindow_) return;
+    state.visible = mainWindow_->isVisible();
+    state.maximized = mainWindow_->isMaximized();
+    mainWindow_->hide();
+  });
+  return state;
+}
+
+void Shell::restoreMainWindow(bool maximize) {
+  QMetaObject::invokeMethod(
+      this,
+      [this, maximize] {
+        if (!mainWindow_) return;
+        mainWindow_->show();
+        if (maximize) mainWindow_->showMaximized();
+        mainWindow_->raise();
+        mainWindow_->activateWindow();
+      },
+      Qt::QueuedConnection);
+}
+
+void Shell::pause(std::chrono::milliseconds duration) {
+  std::this_thread::sleep_for(duration);
+}
+
+std::vector<MonitorShot> Shell::photographMonitors() {
+  // Under Wayland an X11 connection would photograph XWayland's empty root window.
+  if (QGuiApplication::platformName() != "xcb") throw CommandFailure(CAPTURE_UNAVAILABLE);
+  return x11_.photographMonitors();
+}
+
+std::vector<WindowFrame> Shell::windowFrames(const FrozenCapture& capture) {
+  if (QGuiApplication::platformName() != "xcb") return {};
+  const WindowSnapshot snapshot = x11_.windows();
+  return offeredWindows(snapshot.windows, snapshot.currentDesktop, capture);
+}
+
+void Shell::openOverlay(const DesktopBounds& bounds) {
+  onUiThread([this, bounds] {
+    if (overlay_) throw CommandFailure(OVERLAY_EXISTS);
+    const auto dispatch = [this](Bridge* bridge, int id, const QString& name, const QString& args) {
+      this->dispatch(bridge, id, name, args);
+    };
+    auto* page = new ShellPage(profile_, dispatch, nullptr);
+    std::erase_if(bridges_, [](const QPointer<Bridge>& bridge) { return bridge.isNull(); });
+    bridges_.push_back(page->bridge());
+    overlay_ = new OverlayWindow(page);
+    try {
+      overlay_->showOver(bounds);
+    } catch (const std::exception& failure) {
+      throw CommandFailure(failure.what());
+    }
+  });
+}
+
+void Shell::closeOverlay() {
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (overlay_) overlay_->close();
+      },
+      Qt::QueuedConnection);
+}
+
+void Shell::putOnClipboard(const std::string& png) {
+  onUiThread([&png] {
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("image/png"),
+                  QByteArray(png.data(), static_cast<qsizetype>(png.size())));
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setMimeData(data, QClipboard::Clipboard);
+    if (!clipboard->ownsClipboard()) {
+      throw CommandFailure(
+          "Unknown error while interacting with the clipboard: the X server did not give "
+          "nestrel the clipboard");
+    }
+  });
+}
+
+void Shell::diagnose(const std::string& text) {
+  say(text);
+}
+
+}  // namespace nestrel

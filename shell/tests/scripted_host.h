@@ -1,0 +1,82 @@
+// A Host for the command tests: dialogs answer from a script, monitors and windows are given,
+// and every window operation, clipboard write and event is recorded in order.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/failure.h"
+#include "core/shell_commands.h"
+
+namespace nestrel::test_support {
+
+struct ScriptedHost : Host {
+  struct Shown {
+    std::string filter;
+    std::vector<std::string> extensions;
+    std::string suggested;  // empty for the open dialog
+  };
+  std::deque<std::optional<std::string>> answers;
+  std::vector<Shown> shown;
+  std::vector<WindowFrame> frames;
+
+  // The capture side.
+  MainWindowState main{true, false};
+  std::vector<MonitorShot> monitors;
+  std::optional<std::string> photographFails, overlayFails, clipboardFails;
+  std::vector<std::string> log;  // "hide", "pause 220", "restore max", "overlay x,y wxh", ...
+  std::vector<std::string> clipboard;
+  std::vector<std::pair<std::string, Json>> events;
+
+  std::optional<std::string> next() {
+    auto answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+  std::optional<std::string> chooseFileToOpen(const FileFilter& filter) override {
+    shown.push_back({filter.name, filter.extensions, ""});
+    return next();
+  }
+  std::optional<std::string> chooseFileToSave(const FileFilter& filter,
+                                              const std::string& suggested) override {
+    shown.push_back({filter.name, filter.extensions, suggested});
+    return next();
+  }
+  std::vector<WindowFrame> windowFrames(const FrozenCapture&) override { return frames; }
+
+  MainWindowState hideMainWindow() override {
+    log.push_back("hide");
+    return main;
+  }
+  void restoreMainWindow(bool maximize) override {
+    log.push_back(maximize ? "restore maximized" : "restore");
+  }
+  void pause(std::chrono::milliseconds duration) override {
+    log.push_back("pause " + std::to_string(duration.count()));
+  }
+  std::vector<MonitorShot> photographMonitors() override {
+    log.push_back("photograph");
+    if (photographFails) throw CommandFailure(*photographFails);
+    return monitors;
+  }
+  void openOverlay(const DesktopBounds& b) override {
+    log.push_back("overlay " + std::to_string(b.originX) + "," + std::to_string(b.originY) + " " +
+                  std::to_string(b.width) + "x" + std::to_string(b.height));
+    if (overlayFails) throw CommandFailure(*overlayFails);
+  }
+  void closeOverlay() override { log.push_back("close overlay"); }
+  void putOnClipboard(const std::string& png) override {
+    log.push_back("clipboard");
+    if (clipboardFails) throw CommandFailure(*clipboardFails);
+    clipboard.push_back(png);
+  }
+  void broadcast(const char* event, const Json& payload) override {
+    log.push_back(event);
+    events.emplace_back(event, payload);
+  }
+  void diagnose(const std::string& text) override { log.push_back("say " + text); }
+};
+
+}  // namespace nestrel::test_support
