@@ -34,26 +34,27 @@ async function withBackdrop(page, source, width, height) {
   }, [source, width, height]);
 }
 
-// The crop tool's release with this rectangle: the real drag when the crop tool is there, its
-// entry point otherwise.
+// A drag with the crop tool from corner to corner of the rectangle, with the real mouse. The view
+// is set at zoom 1 so that document points fall on whole pixels and the rectangle is exact.
 async function crop(page, rect) {
-  const dragged = await page.evaluate(() => document.querySelector('[data-tool="crop"]') !== null);
-  if (dragged) {
-    await page.evaluate(() => { nestrel.state.tool = 'crop'; });
-    const corner = (x, y) => page.evaluate(([px, py]) => {
-      const box = document.getElementById('canvas').getBoundingClientRect();
-      const v = nestrel.state.view;
-      return { x: box.left + (px - v.x) * v.scale, y: box.top + (py - v.y) * v.scale };
-    }, [x, y]);
-    const from = await corner(rect.x, rect.y);
-    const to = await corner(rect.x + rect.width, rect.y + rect.height);
-    await page.mouse.move(from.x, from.y);
-    await page.mouse.down();
-    await page.mouse.move(to.x, to.y, { steps: 5 });
-    await page.mouse.up();
-  } else {
-    await page.evaluate((r) => nestrelHooks.crop(r.x, r.y, r.width, r.height), rect);
-  }
+  await page.evaluate(() => {
+    const box = document.getElementById('canvas').getBoundingClientRect();
+    nestrel.state.view = { x: box.left - Math.floor(box.left), y: box.top - Math.floor(box.top),
+      scale: 1 };
+    nestrel.paint();
+    nestrel.state.tool = 'crop';
+  });
+  const corner = (x, y) => page.evaluate(([px, py]) => {
+    const box = document.getElementById('canvas').getBoundingClientRect();
+    const v = nestrel.state.view;
+    return { x: box.left + (px - v.x) * v.scale, y: box.top + (py - v.y) * v.scale };
+  }, [x, y]);
+  const from = await corner(rect.x, rect.y);
+  const to = await corner(rect.x + rect.width, rect.y + rect.height);
+  await page.mouse.move(from.x, from.y);
+  await page.mouse.down();
+  await page.mouse.move(to.x, to.y, { steps: 5 });
+  await page.mouse.up();
 }
 
 // The backdrop's picture as the page decodes it: its size and the colours of some pixels.

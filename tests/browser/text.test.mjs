@@ -44,8 +44,7 @@ const runsOf = (page, id) => page.evaluate((wanted) => {
 
 const isOpen = (page) => page.evaluate(() => nestrelHooks.caretActive());
 
-// A click with the text tool at a document point opens the caret at its release. Where the tool
-// does not open one (drawing tools not in this build), the same entry point is called directly.
+// A click with the text tool at a document point opens the caret at its release.
 async function openAt(page, x, y) {
   const at = await page.evaluate(([px, py]) => {
     const box = document.getElementById('canvas').getBoundingClientRect();
@@ -54,12 +53,10 @@ async function openAt(page, x, y) {
   }, [x, y]);
   await page.evaluate(() => { nestrel.state.tool = 'text'; });
   await page.mouse.click(at.x, at.y);
-  if (!(await isOpen(page))) {
-    await page.evaluate(([px, py]) => nestrelHooks.openText(px, py), [x, y]);
-  }
+  assert.ok(await isOpen(page), 'the text tool opened the caret');
 }
 
-// A double-click on a label's first line opens it for editing; likewise with a fallback.
+// A double-click on a label's first line opens it for editing.
 async function editByDoubleClick(page, id) {
   const first = await page.evaluate((wanted) => {
     const entry = nestrel.state.doc.scene.find((p) => p.id === wanted);
@@ -67,7 +64,7 @@ async function editByDoubleClick(page, id) {
   }, id);
   const box = await page.locator(`#hit [data-id="${first}"]`).boundingBox();
   await page.mouse.dblclick(box.x + 3, box.y + box.height / 2);
-  if (!(await isOpen(page))) await page.evaluate((label) => nestrelHooks.openText(0, 0, label), id);
+  assert.ok(await isOpen(page), 'the double-click opened the caret');
 }
 
 test('a two-line label typed with the keyboard, finished, edited and read back', async () => {
