@@ -2,9 +2,11 @@
 // the selection.
 #pragma once
 
+#include <array>
 #include <string_view>
 
 #include "editor/editor.h"
+#include "model/styles.h"
 
 namespace nestrel {
 
@@ -16,5 +18,30 @@ void chooseWidth(Editor& editor, double width);
 
 // A toggle of the catalogue ("fill") was flipped: flips its field and refills the selection.
 void toggleStyle(Editor& editor, std::string_view toggle);
+
+// The state field each style toggle flips, written down rather than derived from the toggle's
+// identifier, because the two need not agree.
+struct ToggleField {
+  std::string_view toggle;
+  bool State::*field;
+};
+inline constexpr std::array<ToggleField, 1> TOGGLE_FIELD{{{"fill", &State::filled}}};
+
+// Offers a change to one entry: the entry takes a reference to the changed style in place of its
+// own paint. Returns whether the change applied; the document is untouched when it did not.
+bool restyleOne(GraphicDocument& doc, const Primitive& entry, const StyleChange& change);
+
+// Offers a change to an entry, or to each direct child of a group (a group carries no style of
+// its own). Returns whether anything took it.
+bool restyleTree(GraphicDocument& doc, const Primitive& entry, const StyleChange& change);
+
+// Applies the change to the selected entry as one undo step. A change the selection cannot take
+// says `refusal` (kind "warn") and records nothing. Returns false when there is no selection to
+// act on (nothing selected, gone, or the backdrop, which is never restyled).
+bool restyle(Editor& editor, const StyleChange& change, std::string_view refusal);
+
+// Sizes a selected label for the width control, re-spacing an upright label's lines. Returns
+// false when the selection is not a label.
+bool resizeText(Editor& editor, double width);
 
 }  // namespace nestrel

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "editor/caret.h"
 #include "editor/events.h"
 #include "editor/host_ports.h"
 #include "editor/ports.h"
@@ -41,6 +42,8 @@ struct Editor {
   CanvasBox canvas;
   Message message;
   Screen screen;
+  // The one text caret, over ports.caret; it hands finished text to finishText (text_editor.h).
+  TextEditor textEditor;
   bool started = false;
 };
 

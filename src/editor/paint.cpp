@@ -4,6 +4,7 @@
 #include "editor/chrome.h"
 #include "editor/messages.h"
 #include "editor/overlay.h"
+#include "editor/text_editor.h"
 #include "editor/view.h"
 #include "svg/render.h"
 
@@ -97,6 +98,7 @@ void paint(Editor& editor) {
     syncLayer(LayerId::Ghost, {}, memo(editor, LayerId::Ghost), editor.ports.surface);
   }
   paintChrome(editor);
+  paintCaret(editor);
   releaseSources(editor);
 }
 

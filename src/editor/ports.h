@@ -14,6 +14,9 @@
 
 namespace nestrel {
 
+class Caret;
+class Pictures;
+
 enum class MessageKind { Info, Warn, Bad };
 
 // "info", "warn" or "bad": the message element's class.
@@ -109,6 +112,10 @@ struct Ports {
   Timers& timers;
   Theme& theme;
   Chrome& chrome;
+  // The text caret (caret.h) and the picture cutter (pictures.h). Without them the editor still
+  // runs: the caret keeps its state without a field, and a crop trims geometry only.
+  Caret* caret = nullptr;
+  Pictures* pictures = nullptr;
 };
 
 }  // namespace nestrel

@@ -110,8 +110,10 @@ Modifiers modifiers(bool shift, bool ctrl, bool alt, bool meta) {
 
 void create(val adapter, bool coarse, bool isMac, bool shell) {
   ports = std::make_unique<PagePorts>(adapter);
-  editor = std::make_unique<Editor>(Ports{*ports, *ports, *ports, *ports, pageChrome(adapter)},
-                                    Platform{coarse, isMac, shell});
+  Ports all{*ports, *ports, *ports, *ports, pageChrome(adapter)};
+  all.caret = pageCaret(adapter);
+  all.pictures = pagePictures(adapter);
+  editor = std::make_unique<Editor>(all, Platform{coarse, isMac, shell});
 }
 
 void startEditor() {

@@ -1,5 +1,7 @@
 // The page's binding: starts the editor, carries its ports out on the DOM and hands it every
 // event as a plain record. It decides nothing; what happens is the editor's.
+import { caretAdapter } from './caret.js';
+import { picturesAdapter } from './pictures.js';
 import { listenPointer } from './pointer.js';
 import { applyLayer } from './reconcile.js';
 import { chromeAdapter, listenChrome } from './chrome.js';
@@ -27,6 +29,8 @@ function setBox(node, x, y, width, height) {
 
 function adapter(editor) {
   return {
+    ...caretAdapter(editor, $('surface')),
+    ...picturesAdapter(editor),
     viewBox(x, y, width, height) {
       canvas.setAttribute('viewBox', `${x} ${y} ${width} ${height}`);
     },
@@ -172,6 +176,16 @@ function publish(editor) {
 
   const actions = {};
   for (const id of JSON.parse(editor.actionIds())) actions[id] = () => { editor.run(id); };
+
+  // Entry points the tools reach through their gestures, kept apart from the console object for
+  // driving the caret and the crop directly.
+  Object.defineProperty(window, 'nestrelHooks', {
+    value: Object.freeze({
+      openText: (x, y, label = '') => editor.openText(x, y, label),
+      caretActive: () => editor.caretActive(),
+      crop: (x, y, width, height) => editor.crop(x, y, width, height),
+    }),
+  });
 
   window.nestrel = Object.freeze({
     state,

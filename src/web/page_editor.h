@@ -1,5 +1,5 @@
 // What the page's binding files share: the one editor, reached through the guard that turns a
-// failure into a message, and the chrome port over the page's adapter.
+// failure into a message, and the ports other binding files build over the page's adapter.
 #pragma once
 
 #include <emscripten/val.h>
@@ -15,5 +15,9 @@ void withPageEditor(const std::function<void(Editor&)>& work);
 
 // The chrome port over the page's adapter object (binding_chrome.cpp).
 Chrome& pageChrome(emscripten::val adapter);
+// The caret over the adapter's caret* methods (binding_text.cpp).
+Caret* pageCaret(emscripten::val adapter);
+// The picture cutter over the adapter's cutPicture method (binding_crop.cpp).
+Pictures* pagePictures(emscripten::val adapter);
 
 }  // namespace nestrel
