@@ -32,6 +32,8 @@ void deselect(Editor& editor) {
     clearCancel(editor);
     return;
   }
+  // Deselecting throws an unfinished text away; finishing it is Escape inside the caret.
+  if (editor.textEditor.active()) editor.textEditor.close(true);
   editor.state.selection.reset();
   paint(editor);
 }
@@ -141,8 +143,8 @@ void arm(Editor& editor, std::string_view tool) {
 }
 
 bool key(Editor& editor, const KeyEvent& event) {
-  // Typing a title never runs a command.
-  if (event.fromTitle) return false;
+  // Keys typed into the caret or the title are text, never commands or tools.
+  if (editor.textEditor.active() || event.fromTitle) return false;
   for (const CommandRow& command : COMMANDS) {
     // Paste arrives as the platform's paste event, not as a key.
     if (command.id == "paste-image" || command.keys == "none") continue;

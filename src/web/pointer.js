@@ -2,8 +2,9 @@
 // modifiers, and the drawn element (data-id) and selection handle under it. The editor decides
 // what a press means.
 export function listenPointer(editor, canvas) {
-  const send = (phase) => (e) => {
-    const target = e.target instanceof Element ? e.target : null;
+  const send = (phase, under = (e) => e.target) => (e) => {
+    const found = under(e);
+    const target = found instanceof Element ? found : null;
     const drawn = target && target.closest('[data-id]');
     const handle = target && target.closest('[data-handle]');
     editor.pointer(e.pointerId ?? 0, phase, e.clientX, e.clientY, e.buttons, e.shiftKey,
@@ -21,7 +22,10 @@ export function listenPointer(editor, canvas) {
   canvas.addEventListener('pointerup', send('up'));
   canvas.addEventListener('pointercancel', send('cancel'));
   canvas.addEventListener('pointerleave', send('leave'));
-  canvas.addEventListener('dblclick', send('dblclick'));
+  // The canvas captured the pointer at the press, so the double-click is aimed at the canvas
+  // itself: what lies under the pointer has to be asked for.
+  canvas.addEventListener('dblclick',
+    send('dblclick', (e) => document.elementFromPoint(e.clientX, e.clientY)));
   // A long press or a secondary click on the canvas opens no menu over the drawing.
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "caret_support.h"
+#include "editor/commands.h"
 #include "editor/gestures.h"
 #include "editor/labels.h"
 #include "editor/paint.h"
@@ -286,6 +287,35 @@ TEST(EditorText, WithoutAFieldTheCaretStillWorks) {
   caretInput(*h.editor, "headless");
   caretKey(*h.editor, keyOf("Escape"), false);
   EXPECT_EQ(h.state().doc.scene.back().content, "headless");
+}
+
+}  // namespace
+}  // namespace nestrel
+
+namespace nestrel {
+namespace {
+
+// While the caret is open the window's bindings are off; Deselect throws the text away unwritten.
+TEST(EditorText, TheCaretTakesTheKeysAndDeselectDropsItUnwritten) {
+  editortest::CaretHarness h;
+  State& s = h.state();
+  s.tool = "text";
+  openTextEditor(*h.editor, {100, 200});
+  h.caret.value = "draft";
+  caretInput(*h.editor, "draft");
+  const std::size_t entries = s.doc.scene.size();
+  const std::size_t steps = s.history.past().size();
+  KeyEvent r;
+  r.key = "r";
+  EXPECT_FALSE(key(*h.editor, r)) << "a letter typed into the caret is the caret's";
+  EXPECT_EQ(s.tool, "text");
+  EXPECT_TRUE(run(*h.editor, "deselect"));
+  EXPECT_FALSE(h.caret.shown);
+  EXPECT_FALSE(h.editor->textEditor.active());
+  EXPECT_EQ(s.doc.scene.size(), entries) << "nothing was written";
+  EXPECT_EQ(s.history.past().size(), steps);
+  EXPECT_TRUE(key(*h.editor, r)) << "with the caret gone the key arms the rectangle again";
+  EXPECT_EQ(s.tool, "rect");
 }
 
 }  // namespace

@@ -1,0 +1,28 @@
+// The editor's side of a whole capture started by a key: it reports the two events and, once the
+// picture has become the open document, what the editor shows.
+(async () => {
+  await interactive();
+  nestrelShell.listen('nestrel://capture-copied', (payload) => {
+    report({ event: 'nestrel://capture-copied', payload });
+  });
+  nestrelShell.listen('nestrel://captured', (payload) => {
+    report({ event: 'nestrel://captured', bytes: payload.length });
+    // The editor decodes the picture before it adopts it.
+    (function poll(tries) {
+      const doc = nestrel.state.doc;
+      if (doc.title !== 'Screenshot' && tries > 0) return setTimeout(() => poll(tries - 1), 50);
+      const backdrop = doc.scene[0] || {};
+      report({
+        editor: {
+          title: doc.title,
+          space: [doc.space.width, doc.space.height],
+          backdrop: [backdrop.role, backdrop.width, backdrop.height],
+          tool: nestrel.state.tool,
+          message: document.getElementById('message').textContent,
+          undo: nestrel.state.history.undo,
+        },
+      });
+    })(200);
+  });
+  report({ ready: true });
+})();

@@ -1,0 +1,113 @@
+"""The whole capture as a person makes it: Print Screen while another program has the focus, a
+region dragged or a window clicked on the frozen desktop with the real mouse, Enter to confirm;
+then the clipboard, the editor and the main window. And Escape, which changes nothing."""
+
+import subprocess
+import time
+
+from capture import OVERLAY, frame_of, known, png_pixels, show_known_picture, start_window
+from drive import check
+
+SETTLE = 3.0  # the overlay page loads its picker and decodes the picture after its window shows
+
+
+def overlay_up(d, shell, timeout=30):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        if d.desktop.xdotool("search", "--onlyvisible", "--name", OVERLAY):
+            time.sleep(SETTLE)
+            return
+        time.sleep(0.05)
+    tail = "\n    ".join(shell.lines[-15:])
+    check(False, f"no overlay within {timeout} s after Print; standard error ended with:\n    {tail}")
+
+
+def clipboard_png(d):
+    return subprocess.run(["xclip", "-selection", "clipboard", "-t", "image/png", "-o"], env=d.env,
+                          capture_output=True, timeout=20).stdout
+
+
+def delivered(d, shell):
+    """The events, the editor's view of the new document and the clipboard's picture."""
+    copied = shell.wait_record(lambda r: r.get("event") == "nestrel://capture-copied", "capture-copied", timeout=30)
+    check(copied["payload"] is True, f"capture-copied {copied['payload']}")
+    shell.wait_record(lambda r: r.get("event") == "nestrel://captured", "captured", timeout=30)
+    editor = shell.wait_record(lambda r: "editor" in r, "the editor's document", timeout=30)["editor"]
+    d.desktop.wait_visible(True)
+    check(not d.desktop.xdotool("search", "--onlyvisible", "--name", OVERLAY), "the overlay stayed open")
+    return editor, png_pixels(clipboard_png(d))
+
+
+def region_by_key(d):
+    """A dragged region lands on the clipboard pixel for pixel and opens as the screenshot document."""
+    show_known_picture(d)
+    other = start_window(d, "other-program", "-geometry", "40x10+1100+600")
+    shell = d.shell(script="end_to_end.js")
+    shell.wait_record(lambda r: r.get("ready"), "the editor")
+    d.desktop.xdotool("windowactivate", "--sync", other)
+    d.desktop.xdotool("key", "Print")
+    overlay_up(d, shell)
+    d.desktop.xdotool("mousemove", "100", "50", "mousedown", "1", "mousemove", "250", "200",
+                      "mousemove", "500", "350", "mouseup", "1")
+    time.sleep(0.3)
+    d.desktop.xdotool("key", "Return")
+    editor, (width, height, pixels) = delivered(d, shell)
+    check((width, height) == (400, 300), f"the clipboard holds {width}x{height}")
+    check(pixels == b"".join(bytes(known(x, y)) for y in range(50, 350) for x in range(100, 500)),
+          "the clipboard's pixels differ from the region on the screen")
+    check(editor["title"] == "Screenshot", f"the document is titled {editor['title']!r}")
+    check(editor["space"] == [400, 300] and editor["backdrop"] == ["image", 400, 300],
+          f"the document's space {editor['space']}, backdrop {editor['backdrop']}")
+    check(editor["tool"] == "arrow", f"the armed tool is {editor['tool']}")
+    check(editor["message"], "the editor said nothing about the capture")
+    shell.check_stderr()
+
+
+def window_by_click(d):
+    """A click on another program's window takes its frame, with transparent rounded corners."""
+    show_known_picture(d)
+    other = start_window(d, "clicked-program", "-geometry", "40x10+700+420")
+    d.desktop.xdotool("windowactivate", "--sync", other)
+    time.sleep(0.5)
+    frame = frame_of(d, other)
+    shell = d.shell(script="end_to_end.js")
+    shell.wait_record(lambda r: r.get("ready"), "the editor")
+    d.desktop.xdotool("key", "Print")
+    overlay_up(d, shell)
+    d.desktop.xdotool("mousemove", str(frame["x"] + frame["width"] // 2), str(frame["y"] + frame["height"] // 2),
+                      "click", "1")
+    time.sleep(0.3)
+    d.desktop.xdotool("key", "Return")
+    editor, (width, height, pixels) = delivered(d, shell)
+    check((width, height) == (frame["width"], frame["height"]),
+          f"the clipboard holds {width}x{height}, the window's frame is {frame['width']}x{frame['height']}")
+    corners = [pixels[3], pixels[(width - 1) * 4 + 3], pixels[((height - 1) * width) * 4 + 3], pixels[-1]]
+    check(corners == [0, 0, 0, 0], f"corner alphas {corners}")
+    check(pixels[((height // 2) * width + width // 2) * 4 + 3] == 255, "the window's middle is not opaque")
+    check(editor["space"] == [width, height], f"the document's space {editor['space']}")
+    shell.check_stderr()
+
+
+def escape_changes_nothing(d):
+    """Escape on the overlay: no picture, no event, and a main window hidden in the tray stays hidden."""
+    show_known_picture(d)
+    shell = d.shell("--tray", script="end_to_end.js")
+    shell.wait_record(lambda r: r.get("ready"), "the editor")
+    before = clipboard_png(d)
+    d.desktop.xdotool("key", "Print")
+    overlay_up(d, shell)
+    d.desktop.xdotool("key", "Escape")
+    deadline = time.time() + 10
+    while time.time() < deadline and d.desktop.xdotool("search", "--onlyvisible", "--name", OVERLAY):
+        time.sleep(0.05)
+    check(not d.desktop.xdotool("search", "--onlyvisible", "--name", OVERLAY), "Escape left the overlay open")
+    time.sleep(0.5)
+    check(not d.desktop.visible(), "the cancel showed the main window hidden in the tray")
+    check(not [r for r in shell.records() if "event" in r], "a cancelled capture sent events")
+    check(clipboard_png(d) == before, "a cancelled capture changed the clipboard")
+    shell.check_stderr()
+
+
+SCENARIOS = [("Print Screen, a dragged region, Enter", region_by_key),
+             ("Print Screen, a clicked window, Enter", window_by_click),
+             ("Print Screen, Escape", escape_changes_nothing)]
