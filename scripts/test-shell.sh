@@ -29,6 +29,7 @@ if [ ! -f "$web/overlay.html" ]; then
   cp -r "$web"/. build/shell-pages/
   cp shell/tests/app/overlay/* build/shell-pages/
   web=$root/build/shell-pages
+  export NESTREL_STAND_IN_OVERLAY=1
 fi
 
 echo "shell rules (ASan + UBSan)"

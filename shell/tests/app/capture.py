@@ -147,8 +147,12 @@ def captures_and_delivers(d):
     check(frames and frames[0] == expected_frame, f"front-most frame {frames[:1]}, expected {expected_frame}")
     check(len(frames) == 1, f"listed {frames}: the minimised and the utility window must not be")
 
-    shown = shell.wait_record(lambda r: r.get("overlay") == "shown", "the overlay showing the picture")
-    check(shown["sameBytes"], "captured_desktop and the page scheme hold different pictures")
+    # The tests' stand-in overlay reports how the picture reached it; the real one is driven by
+    # the end-to-end scenarios instead.
+    shown = None
+    if os.environ.get("NESTREL_STAND_IN_OVERLAY"):
+        shown = shell.wait_record(lambda r: r.get("overlay") == "shown", "the overlay showing the picture")
+        check(shown["sameBytes"], "captured_desktop and the page scheme hold different pictures")
     outside = step("outside")
     check(outside == {"step": "outside", "ok": False, "error": "the region lies outside the captured picture",
                       "type": "string"}, f"region outside: {outside}")
@@ -176,8 +180,9 @@ def captures_and_delivers(d):
     shell.check_stderr()
     d.figures.append(("capture_region at 1920x1080 (220 ms wait included), ms", round(capture["ms"])))
     d.figures.append(("captured_desktop round trip at 1920x1080, ms", round(desktop["ms"])))
-    d.figures.append(("held picture at 1920x1080 to the overlay: bytes, scheme ms, channel ms, decode ms",
-                      (shown["bytes"], shown["schemeMs"], shown["channelMs"], shown["decodeMs"])))
+    if shown:
+        d.figures.append(("held picture at 1920x1080 to the overlay: bytes, scheme ms, channel ms, decode ms",
+                          (shown["bytes"], shown["schemeMs"], shown["channelMs"], shown["decodeMs"])))
 
 
 def cancels_from_the_tray(d):
