@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "editor/labels.h"
 #include "editor/paint.h"
 #include "editor/text_editor.h"
 #include "editor/tools.h"
@@ -114,14 +115,6 @@ void release(Editor& editor, const PointerEvent& event) {
   Drag drag = std::move(*state.drag);
   state.drag.reset();
   end(editor, std::move(drag), last);
-}
-
-// A text run, or a group of one run per line.
-bool isLabel(const Primitive& entry) {
-  if (entry.role == "text") return true;
-  if (entry.role != "group" || entry.children.empty()) return false;
-  return std::all_of(entry.children.begin(), entry.children.end(),
-                     [](const Primitive& child) { return child.role == "text"; });
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "editor/json.h"
+#include "editor/pixel_size.h"
 #include "model/document.h"
 #include "svg/xml_tree.h"
 
@@ -28,11 +29,6 @@ template <typename T>
 struct Then {
   std::function<void(T)> done;
   std::function<void(const Failure&)> failed;
-};
-
-struct PixelSize {
-  int width = 0;
-  int height = 0;
 };
 
 // A file that came in by the chooser, a drop or a paste: its name, the type the platform

@@ -7,16 +7,10 @@
 #include <optional>
 #include <string>
 
+#include "editor/pixel_size.h"
 #include "model/document.h"
 
 namespace nestrel {
-
-// A picture's natural size in pixels.
-struct PixelSize {
-  std::int64_t width = 0;
-  std::int64_t height = 0;
-  bool operator==(const PixelSize&) const = default;
-};
 
 // The pixels to keep: the new picture is `width` by `height` pixels, and its top-left pixel is the
 // picture's pixel (left, top). Those pixels are copied unscaled; where the rectangle reaches past
