@@ -63,7 +63,8 @@ async function editByDoubleClick(page, id) {
     return entry.role === 'group' ? entry.children[0].id : entry.id;
   }, id);
   const box = await page.locator(`#hit [data-id="${first}"]`).boundingBox();
-  await page.mouse.dblclick(box.x + 3, box.y + box.height / 2);
+  // On the letters: a text is hit on its glyphs, not on the widened margin of its box.
+  await page.mouse.dblclick(box.x + box.width / 3, box.y + box.height / 2);
   assert.ok(await isOpen(page), 'the double-click opened the caret');
 }
 
