@@ -502,6 +502,12 @@ def tray_icon(d):
         capture = shell.wait_record(lambda r: r.get("event") == "nestrel://capture", "capture event", 10)
         check(capture["payload"] is None, f"capture payload {capture['payload']!r}")
         check(not d.desktop.visible(), "the capture request showed the window")
+        # The editor answers with a capture, whose overlay covers the screen and the tray with it
+        # until Escape.
+        d.desktop.wait_visible(True, name="^Select a region$", timeout=20)
+        time.sleep(2)
+        d.desktop.xdotool("key", "Escape")
+        d.desktop.wait_visible(False, name="^Select a region$", timeout=10)
         choose(3)  # "Quit"
         try:
             code = shell.process.wait(10)

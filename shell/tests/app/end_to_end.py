@@ -7,8 +7,16 @@ import time
 
 from capture import OVERLAY, frame_of, known, png_pixels, show_known_picture, start_window
 from drive import check
+from triggers import openbox
 
 SETTLE = 3.0  # the overlay page loads its picker and decodes the picture after its window shows
+
+
+def desktop_without_print_binding(d):
+    """Openbox's own configuration binds Print Screen to a screenshot program that is not installed
+    here; its error window would pop up over the desktop and be photographed with it."""
+    openbox(d)
+    show_known_picture(d)
 
 
 def overlay_up(d, shell, timeout=30):
@@ -40,7 +48,7 @@ def delivered(d, shell):
 
 def region_by_key(d):
     """A dragged region lands on the clipboard pixel for pixel and opens as the screenshot document."""
-    show_known_picture(d)
+    desktop_without_print_binding(d)
     other = start_window(d, "other-program", "-geometry", "40x10+1100+600")
     shell = d.shell(script="end_to_end.js")
     shell.wait_record(lambda r: r.get("ready"), "the editor")
@@ -65,7 +73,7 @@ def region_by_key(d):
 
 def window_by_click(d):
     """A click on another program's window takes its frame, with transparent rounded corners."""
-    show_known_picture(d)
+    desktop_without_print_binding(d)
     other = start_window(d, "clicked-program", "-geometry", "40x10+700+420")
     d.desktop.xdotool("windowactivate", "--sync", other)
     time.sleep(0.5)
@@ -90,7 +98,7 @@ def window_by_click(d):
 
 def escape_changes_nothing(d):
     """Escape on the overlay: no picture, no event, and a main window hidden in the tray stays hidden."""
-    show_known_picture(d)
+    desktop_without_print_binding(d)
     shell = d.shell("--tray", script="end_to_end.js")
     shell.wait_record(lambda r: r.get("ready"), "the editor")
     before = clipboard_png(d)
