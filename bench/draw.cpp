@@ -102,3 +102,5 @@ BENCHMARK(BM_MoveReleaseCommit)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace nestrel
+
+BENCHMARK_MAIN();
