@@ -35,6 +35,7 @@ Json desktopAnswer(const FrozenCapture& capture);
 struct CaptureSlot {
   std::mutex lock;
   std::optional<FrozenCapture> capture;
+  bool capturing = false;  // a capture is between hiding the main window and holding its picture
   std::atomic<bool> wasVisible{false};    // the main window was visible when the capture began
   std::atomic<bool> wasMaximized{false};  // and maximized, when the last capture succeeded
 };

@@ -79,6 +79,23 @@ Json screen_windows(Host& host, CaptureSlot& slot) {
 }
 
 Json capture_region(Host& host, CaptureSlot& slot) {
+  // A picture is held exactly while an overlay is open. A second trigger then must not note the
+  // main window as hidden (the first capture hid it, so it would never come back) nor swap the
+  // picture under the selection the person is making.
+  // Triggers arrive on several workers, so one capture may still be photographing when the next
+  // asks: it counts as open from its first step.
+  {
+    std::lock_guard held(slot.lock);
+    if (slot.capture || slot.capturing) throw CommandFailure(OVERLAY_EXISTS);
+    slot.capturing = true;
+  }
+  struct Done {
+    CaptureSlot& slot;
+    ~Done() {
+      std::lock_guard held(slot.lock);
+      slot.capturing = false;
+    }
+  } done{slot};
   const MainWindowState main = host.hideMainWindow();
   slot.wasVisible = main.visible;
   host.pause(std::chrono::milliseconds(CAPTURE_DELAY_MS));
@@ -97,9 +114,17 @@ Json capture_region(Host& host, CaptureSlot& slot) {
     std::lock_guard held(slot.lock);
     slot.capture = std::move(frozen);
   }
-  // A failure here leaves the picture held and the main window hidden: the overlay that is
-  // already open, or the next capture, still ends it.
-  host.openOverlay(bounds);
+  try {
+    host.openOverlay(bounds);
+  } catch (...) {
+    // Nothing would ever send the region or the cancel: end the capture as a cancel does.
+    {
+      std::lock_guard held(slot.lock);
+      slot.capture.reset();
+    }
+    if (main.visible) host.restoreMainWindow(main.maximized);
+    throw;
+  }
   return nullptr;
 }
 

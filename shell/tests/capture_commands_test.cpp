@@ -90,17 +90,29 @@ TEST_F(Capture, AFailedPhotographBringsTheMainWindowBackAsItWas) {
   }
 }
 
-TEST_F(Capture, ASecondCaptureReplacesThePictureAndFailsOnTheOpenOverlay) {
+TEST_F(Capture, ASecondCaptureWhileTheOverlayIsOpenChangesNothing) {
   host.monitors = {shot(0, 0, 20, 10)};
+  host.main = {true, false};
   ASSERT_TRUE(send("capture_region").ok);
+  host.main = {false, false};  // the first capture hid it
   host.monitors = {shot(0, 0, 30, 10)};
-  host.overlayFails = OVERLAY_EXISTS;
   host.log.clear();
   EXPECT_EQ(send("capture_region"), (Outcome{false, "a window labelled `overlay` already exists"}));
-  EXPECT_EQ(host.log,
-            (std::vector<std::string>{"hide", "pause 220", "photograph", "overlay 0,0 30x10"}));
+  EXPECT_TRUE(host.log.empty()) << "nothing hidden, photographed or opened again";
   ASSERT_TRUE(slot.capture);
-  EXPECT_EQ(slot.capture->width, 30u) << "what the open overlay sends applies to the new picture";
+  EXPECT_EQ(slot.capture->width, 20u) << "the picture under the selection stays";
+  EXPECT_TRUE(slot.wasVisible) << "the cancel still brings the main window back";
+}
+
+TEST_F(Capture, AnOverlayThatCannotOpenEndsTheCaptureAsACancelDoes) {
+  host.monitors = {shot(0, 0, 20, 10)};
+  host.main = {true, false};
+  host.overlayFails = "the window system refused the window";
+  EXPECT_EQ(send("capture_region"), (Outcome{false, "the window system refused the window"}));
+  EXPECT_FALSE(slot.capture) << "no picture is left held with nothing to end it";
+  EXPECT_EQ(host.log.back(), "restore");
+  host.overlayFails.reset();
+  EXPECT_TRUE(send("capture_region").ok) << "the next capture is not refused";
 }
 
 TEST_F(Capture, AChosenRegionReachesTheClipboardAndThenTheEditor) {

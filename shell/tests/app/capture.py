@@ -187,7 +187,7 @@ def captures_and_delivers(d):
 
 def cancels_from_the_tray(d):
     """In tray mode a cancelled capture leaves the main window hidden; a second capture while the
-    overlay is open fails on it and replaces the held picture."""
+    overlay is open fails on it and leaves the held picture alone."""
     show_known_picture(d)
     shell = d.shell("--tray", script="capture_cancel.js")
     steps = {}
@@ -203,7 +203,7 @@ def cancels_from_the_tray(d):
     desktop = step("desktop")
     width, height, held = png_pixels(base64.b64decode(desktop["png"]))
     at = (900 * width + 1000) * 4
-    check(held[at:at + 4] != bytes(known(1000, 900)), "the second capture did not photograph the open overlay")
+    check(held[at:at + 4] == bytes(known(1000, 900)), "the second capture replaced the held picture")
     check(step("cancelled")["ok"], f"region_cancelled: {steps['cancelled']}")
     check(step("after")["value"] == [], f"screen_windows after the cancel: {steps['after']}")
     time.sleep(0.5)
