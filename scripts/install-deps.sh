@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config python3 clang clang-format libclang-rt-14-dev
-  googletest libgtest-dev libbenchmark-dev libboost-dev libxml2-dev libspng-dev unicode-data adwaita-icon-theme
+  googletest libgtest-dev libbenchmark-dev libboost-dev libxml2-dev unicode-data adwaita-icon-theme
   emscripten chromium xvfb
   qt6-base-dev qt6-webengine-dev qt6-webchannel-dev nlohmann-json3-dev libx11-dev openbox xdotool x11-utils trayer
   libdeflate-dev libspng-dev libpng-dev libxcb1-dev libxcb-randr0-dev libxcb-shm0-dev
