@@ -5,25 +5,8 @@ import { createServer } from 'node:net';
 import path from 'node:path';
 import { deflateSync } from 'node:zlib';
 
+import { chunk } from '../../tests/browser/png.mjs';
 import { launch } from '../../tests/browser/support.mjs';
-
-function crc32(bytes) {
-  let c = ~0;
-  for (const b of bytes) {
-    c ^= b;
-    for (let k = 0; k < 8; k++) c = (c >>> 1) ^ (0xedb88320 & -(c & 1));
-  }
-  return ~c >>> 0;
-}
-
-function chunk(type, data) {
-  const out = Buffer.alloc(12 + data.length);
-  out.writeUInt32BE(data.length, 0);
-  out.write(type, 4, 'ascii');
-  data.copy(out, 8);
-  out.writeUInt32BE(crc32(out.subarray(4, 8 + data.length)), 8 + data.length);
-  return out;
-}
 
 // A PNG of noise, stored rather than compressed, so that its data URI is about 12 MB like a
 // large screenshot's.
@@ -48,8 +31,8 @@ export function screenshot(width, height) {
   return `data:image/png;base64,${png.toString('base64')}`;
 }
 
-// 1000 annotations of every kind the tools make, spread over the picture.
-export function annotations(width, height) {
+// `count` annotations of every kind the tools make, spread over the picture.
+export function annotations(width, height, count = 1000) {
   const styles = {
     's-line': { stroke: { paint: '#e5484d', width: 3, cap: 'round', join: 'round' } },
     's-box': { stroke: { paint: '#0091ff', width: 4, cap: 'butt', join: 'miter' } },
@@ -59,7 +42,7 @@ export function annotations(width, height) {
   };
   const scene = [];
   let id = 2;
-  for (let i = 0; i < 1000; i++) {
+  for (let i = 0; i < count; i++) {
     const x = (i * 97) % (width - 200);
     const y = (i * 61) % (height - 120);
     const a = `a${id++}`;

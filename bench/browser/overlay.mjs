@@ -5,32 +5,17 @@
 // Not part of the test run: figures vary with the machine and never fail. The shell's own share
 // (the capture, the window, the picture crossing the channel) is measured on the shell's side.
 import { spawn } from 'node:child_process';
-import { createServer } from 'node:net';
 import path from 'node:path';
 
 import { desktopPng, fakeHost } from '../../tests/browser/picture.mjs';
 import { launch } from '../../tests/browser/support.mjs';
 
+import { freePort, median } from './heavy_document.mjs';
+
 const WIDTH = 3840;
 const HEIGHT = 2160;
 const STARTS = 12;
 const MOVES = 120;
-
-function freePort() {
-  return new Promise((resolve) => {
-    const s = createServer();
-    s.listen(0, '127.0.0.1', () => {
-      const { port } = s.address();
-      s.close(() => resolve(port));
-    });
-  });
-}
-
-const median = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  return s[Math.floor(s.length / 2)];
-};
-const ms = (x) => `${x.toFixed(2)} ms`;
 
 const folder = path.resolve(process.argv[2] || 'build/wasm/page');
 const port = await freePort();

@@ -3,30 +3,16 @@
 // Prints medians; never fails.
 // Usage: node bench/browser/text_crop.mjs [page folder]   (default build/wasm/page)
 import { spawn } from 'node:child_process';
-import { createServer } from 'node:net';
 import path from 'node:path';
 
 import { desktopPng, gradientPng } from '../../tests/browser/png.mjs';
 import { launch } from '../../tests/browser/support.mjs';
 
+import { freePort, median } from './heavy_document.mjs';
+
 const CROPS = 9;
 const CARETS = 60;
 const KEYS = 200;
-
-function freePort() {
-  return new Promise((resolve) => {
-    const s = createServer();
-    s.listen(0, '127.0.0.1', () => {
-      const { port } = s.address();
-      s.close(() => resolve(port));
-    });
-  });
-}
-
-const median = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  return s[Math.floor(s.length / 2)];
-};
 
 const folder = path.resolve(process.argv[2] || 'build/wasm/page');
 const port = await freePort();

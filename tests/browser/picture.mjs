@@ -2,23 +2,7 @@
 // windows on it, written as an 8-bit RGB PNG.
 import { deflateSync } from 'node:zlib';
 
-function crc32(bytes) {
-  let c = ~0;
-  for (const b of bytes) {
-    c ^= b;
-    for (let k = 0; k < 8; k++) c = (c >>> 1) ^ (0xedb88320 & -(c & 1));
-  }
-  return ~c >>> 0;
-}
-
-function chunk(type, data) {
-  const out = Buffer.alloc(12 + data.length);
-  out.writeUInt32BE(data.length, 0);
-  out.write(type, 4, 'ascii');
-  data.copy(out, 8);
-  out.writeUInt32BE(crc32(out.subarray(4, 8 + data.length)), 8 + data.length);
-  return out;
-}
+import { chunk } from './png.mjs';
 
 // A desktop of width by height pixels: a blue-green gradient with the given windows drawn on it
 // as light panels with a dark title strip, back to front. Answers the PNG in base64.

@@ -10,7 +10,8 @@ function crc32(bytes) {
   return ~c >>> 0;
 }
 
-function chunk(type, data) {
+// One PNG chunk: length, type, data and the CRC over type and data.
+export function chunk(type, data) {
   const out = Buffer.alloc(12 + data.length);
   out.writeUInt32BE(data.length, 0);
   out.write(type, 4, 'ascii');
