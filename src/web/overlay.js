@@ -123,8 +123,11 @@ async function heldPicture() {
     // receive and decode. What is delivered is cut from the exact PNG either way.
     // Loaded is enough to go on: the picker takes input while the picture is painted, where
     // waiting for decode() would hold the first gesture back by a frame or more.
+    // Every overlay asks afresh: the renderer that kept an earlier capture's picture under the
+    // same address would show it again.
+    const fresh = `?capture=${Date.now()}-${Math.random().toString(36).slice(2)}`;
     for (const file of ['captured-desktop.jpg', 'captured-desktop.png']) {
-      if (await loads(file)) return { width: shot.naturalWidth, height: shot.naturalHeight };
+      if (await loads(file + fresh)) return { width: shot.naturalWidth, height: shot.naturalHeight };
       // Else the next way, and at last the shell's answer.
     }
     shot.onload = shot.onerror = null;
