@@ -37,6 +37,11 @@ std::string encodePng(const RgbaImage& picture, PngSettings settings = {});
 // Any valid PNG file as 8-bit RGBA. Fails with a CommandFailure carrying the decoder's text.
 RgbaImage decodePng(std::string_view file);
 
+// Rows [top, top + count) of a file written with HELD_PICTURE, copied out in place: cutting a
+// region from a held 4K desktop then costs the region, not the whole picture. None when the file
+// is not laid out that way (or the rows lie outside it); decodePng reads it then.
+std::optional<RgbaImage> storedRows(std::string_view file, std::uint32_t top, std::uint32_t count);
+
 // Pictures larger than this many pixels are refused rather than allocated (1 GiB of RGBA).
 inline constexpr std::uint64_t PNG_PIXEL_LIMIT = std::uint64_t{1} << 28;
 

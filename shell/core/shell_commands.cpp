@@ -1,6 +1,7 @@
 // The command table: names, argument checks, the thread each runs on, and what each answers.
 #include "core/shell_commands.h"
 
+#include <algorithm>
 #include <future>
 #include <memory>
 
@@ -154,6 +155,21 @@ void close_overlay(Host& host, CaptureSlot& slot, bool showMain) {
   if (showMain) host.restoreMainWindow(slot.wasMaximized);
 }
 
+// The region of the held picture. Only its rows are read where the picture is stored as the
+// capture stores it; the whole picture is decoded otherwise, with the same limits either way.
+RgbaImage cutHeld(const FrozenCapture& held, std::uint32_t x, std::uint32_t y, std::uint32_t width,
+                  std::uint32_t height) {
+  const std::uint32_t top = std::min(y, held.height);
+  const std::uint32_t rows =
+      std::min(std::max<std::uint32_t>(std::min(height, held.height - top), 1), held.height - top);
+  if (rows > 0) {
+    if (const auto band = storedRows(*held.png, top, rows); band && band->width == held.width) {
+      return cutRegion(*band, x, 0, width, rows);
+    }
+  }
+  return cutRegion(decodePng(*held.png), x, y, width, height);
+}
+
 Json region_chosen(Host& host, CaptureSlot& slot, const Arguments& args) {
   const std::uint32_t x = args.u32("x"), y = args.u32("y");
   const std::uint32_t width = args.u32("width"), height = args.u32("height");
@@ -163,7 +179,7 @@ Json region_chosen(Host& host, CaptureSlot& slot, const Arguments& args) {
     // Emptied under the same hold that read it: a capture started meanwhile keeps its picture.
     std::lock_guard held(slot.lock);
     if (!slot.capture) throw CommandFailure(NOTHING_CAPTURED);
-    RgbaImage cut = cutRegion(decodePng(*slot.capture->png), x, y, width, height);
+    RgbaImage cut = cutHeld(*slot.capture, x, y, width, height);
     if (rounded) roundCorners(cut, *rounded);
     png = encodePng(cut);
     slot.capture.reset();
