@@ -1,9 +1,10 @@
 // The PNG codec. Encoding filters the rows with Sub and compresses them in one libdeflate call at
 // level 1: on a 4K desktop that measured 1.4 to 3 times faster than libpng and libspng at their
 // fastest settings and 5 times faster than at zlib's default level, for a file within a few per
-// cent of theirs (bench/capture/png_codecs.cpp). The direct decoder is twice as fast as either.
-// Decoding takes the same direct path for non-interlaced 8-bit RGBA files, and hands
-// every other kind of PNG to libspng.
+// cent of theirs (bench/capture/png_codecs.cpp). The held desktop, read back within seconds, is
+// stored uncompressed instead, written straight into the file, and a region's rows are read from
+// it in place. The direct decoder is twice as fast as either library. Decoding takes the same
+// direct path for non-interlaced 8-bit RGBA files, and hands every other kind of PNG to libspng.
 #include "core/png.h"
 
 #include <libdeflate.h>
