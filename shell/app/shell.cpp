@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "app/bridge.h"
+#include "app/capture_backend.h"
 #include "app/diagnostics.h"
 #include "app/key_watch.h"
 #include "app/main_window.h"
@@ -60,6 +61,7 @@ Shell::~Shell() {
 }
 
 void Shell::start() {
+  capture_ = captureBackend();
   serveHeldPicture([this]() -> std::optional<std::string> {
     std::lock_guard held(slot_.lock);
     if (!slot_.capture) return std::nullopt;

@@ -7,16 +7,17 @@
 #include <QThreadPool>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/capture.h"
+#include "core/capture_platform.h"
 #include "core/command_table.h"
 #include "core/json.h"
 #include "core/launch.h"
 #include "core/shell_commands.h"
 #include "core/trigger_gate.h"
-#include "linux/x11_capture.h"
 
 class QWebEngineProfile;
 
@@ -80,7 +81,7 @@ class Shell : public QObject, public Host {
   QWebEngineProfile* profile_ = nullptr;
   QPointer<MainWindow> mainWindow_;
   QPointer<OverlayWindow> overlay_;
-  X11Capture x11_;
+  std::unique_ptr<CapturePlatform> capture_;  // none where the desktop cannot be photographed
   std::vector<QPointer<Bridge>> bridges_;
   Tray* tray_ = nullptr;
   KeyWatch* keys_ = nullptr;

@@ -66,14 +66,13 @@ void Shell::pause(std::chrono::milliseconds duration) {
 }
 
 std::vector<MonitorShot> Shell::photographMonitors() {
-  // Under Wayland an X11 connection would photograph XWayland's empty root window.
-  if (QGuiApplication::platformName() != "xcb") throw CommandFailure(CAPTURE_UNAVAILABLE);
-  return x11_.photographMonitors();
+  if (!capture_) throw CommandFailure(CAPTURE_UNAVAILABLE);
+  return capture_->photographMonitors();
 }
 
 std::vector<WindowFrame> Shell::windowFrames(const FrozenCapture& capture) {
-  if (QGuiApplication::platformName() != "xcb") return {};
-  const WindowSnapshot snapshot = x11_.windows();
+  if (!capture_) return {};
+  const WindowSnapshot snapshot = capture_->windows();
   return offeredWindows(snapshot.windows, snapshot.currentDesktop, capture);
 }
 
