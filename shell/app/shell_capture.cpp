@@ -3,10 +3,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QTimer>
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <thread>
 
+#include "app/capture_backend.h"
 #include "app/diagnostics.h"
 #include "app/main_window.h"
 #include "app/overlay_window.h"
@@ -16,6 +19,10 @@
 #include "core/window_list.h"
 
 namespace nestrel {
+
+namespace {
+constexpr std::chrono::milliseconds WAYLAND_CLIPBOARD_WAIT{500};
+}  // namespace
 
 void Shell::onUiThread(std::function<void()> work) {
   auto done = std::make_shared<std::promise<void>>();
@@ -104,7 +111,10 @@ void Shell::closeOverlay() {
 }
 
 void Shell::putOnClipboard(const std::string& png) {
-  onUiThread([&png] {
+  // Qt counts a Wayland selection as ours the moment it asks for it; the compositor, which refuses
+  // one not made in answer to input, confirms it by offering it back to the focused window.
+  auto confirmed = std::make_shared<std::atomic<bool>>(false);
+  onUiThread([&png, confirmed] {
     auto* data = new QMimeData;
     data->setData(QStringLiteral("image/png"),
                   QByteArray(png.data(), static_cast<qsizetype>(png.size())));
@@ -115,7 +125,24 @@ void Shell::putOnClipboard(const std::string& png) {
           "Unknown error while interacting with the clipboard: the X server did not give "
           "nestrel the clipboard");
     }
+    if (!onWayland()) return;
+    auto* watch = new QObject(clipboard);
+    QObject::connect(clipboard, &QClipboard::dataChanged, watch, [confirmed, watch] {
+      *confirmed = true;
+      watch->deleteLater();
+    });
+    QTimer::singleShot(WAYLAND_CLIPBOARD_WAIT, watch, &QObject::deleteLater);
   });
+  if (!onWayland()) return;
+  const auto deadline = std::chrono::steady_clock::now() + WAYLAND_CLIPBOARD_WAIT;
+  while (!*confirmed && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  if (!*confirmed) {
+    throw CommandFailure(
+        "Unknown error while interacting with the clipboard: the Wayland compositor did not give "
+        "nestrel the clipboard");
+  }
 }
 
 void Shell::diagnose(const std::string& text) {

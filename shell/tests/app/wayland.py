@@ -295,9 +295,17 @@ def refusals(session, binary):
         held = program.main.evaluate("nestrelShell.invoke('captured_desktop')")
         check((held["width"], held["height"]) == (64, 32), f"held {held['width']}x{held['height']}")
         wait_for(lambda: overlay.evaluate("!!document.getElementById('shot').naturalWidth"), "no picture")
-        overlay.key("Escape", "Escape", 27)
+        # This seat has no keyboard or pointer, so nothing the program did answers input of the
+        # compositor's: it refuses the selection, and the copy must say so rather than claim it.
+        overlay.drag((100, 100), (400, 300))
+        overlay.key("Enter", "Enter", 13)
         overlay.close()
         main_window_back(session, program)
+        refused = ("nestrel: could not copy the capture to the clipboard: Unknown error while interacting "
+                   "with the clipboard: the Wayland compositor did not give nestrel the clipboard")
+        wait_for(lambda: refused in program.shell.lines, "no word of the refused clipboard", timeout=5)
+        paste = subprocess.run(["wl-paste", "--list-types"], env=session.client_env(), capture_output=True)
+        check(paste.returncode != 0, f"the clipboard holds {paste.stdout!r}")
 
         mode.write_text("silent")
         started = time.time()
