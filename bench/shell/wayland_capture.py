@@ -53,6 +53,7 @@ print(" ".join("%.1f" % t for t in times))
 
 def measure(session, binary, captures, figures):
     program = Program(session, binary, session.bus)
+    keyboard = session.keyboard()
     try:
         wait_for(lambda: "nestrel" in session.tree(), "the main window never showed")
         totals, shown = [], []
@@ -68,7 +69,7 @@ def measure(session, binary, captures, figures):
                 " return m ? performance.timeOrigin + m.startTime : 0; })()"), "no painted picture", timeout=60)
             totals.append(painted - started)
             shown.append(answered - started)
-            overlay.key("Escape", "Escape", 27)
+            overlay.key("Escape", "Escape", 27, closes=True)
             overlay.close()
             main_window_back(session, program)
         warm = sorted(totals[1:])
@@ -82,6 +83,8 @@ def measure(session, binary, captures, figures):
         figures.append(("of which capture_region's answer (the editor hidden, the portal, the picture "
                         "held, the overlay window shown), warm median, ms", round(statistics.median(shown[1:]))))
     finally:
+        keyboard.kill()
+        keyboard.wait()
         program.stop()
     alone = subprocess.run(["/usr/bin/python3", "-c", PORTAL_ALONE, str(captures + 1)], capture_output=True,
                            text=True, timeout=120, env=dict(session.service_env, DBUS_SESSION_BUS_ADDRESS=session.bus))

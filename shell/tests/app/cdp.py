@@ -93,14 +93,16 @@ class Page:
             self.mouse("mouseMoved", x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps)
         self.mouse("mouseReleased", x1, y1)
 
-    def key(self, key, code, virtual):
-        self.call("Input.dispatchKeyEvent", type="rawKeyDown", key=key, code=code,
-                  windowsVirtualKeyCode=virtual, nativeVirtualKeyCode=virtual)
+    def key(self, key, code, virtual, closes=False):
+        """A key pressed and released; with `closes`, one whose press may close the page's window
+        before the press is even answered."""
         try:
-            self.call("Input.dispatchKeyEvent", type="keyUp", key=key, code=code,
-                      windowsVirtualKeyCode=virtual, nativeVirtualKeyCode=virtual)
+            for kind in ("rawKeyDown", "keyUp"):
+                self.call("Input.dispatchKeyEvent", type=kind, key=key, code=code,
+                          windowsVirtualKeyCode=virtual, nativeVirtualKeyCode=virtual)
         except ConnectionError:
-            pass  # the key closed the page's window
+            if not closes:
+                raise
 
     def close(self):
         self.sock.close()

@@ -159,6 +159,12 @@ class Session:
         env.update(WAYLAND_DISPLAY=str(self.wayland), XDG_RUNTIME_DIR=str(self.temp / "services"))
         return env
 
+    def keyboard(self):
+        """A keyboard on the seat, as every desktop has, until the process is killed: the compositor
+        lets a program set the clipboard only in answer to input it received."""
+        return subprocess.Popen(["wtype", "-s", "600000", "-k", "Shift_L"], env=self.client_env(),
+                                stderr=subprocess.DEVNULL, start_new_session=True)
+
     def tree(self):
         """sway's windows: name -> node, for every window it shows."""
         result = subprocess.run(["swaymsg", "-s", str(self.swaysock), "-r", "-t", "get_tree"],
@@ -298,7 +304,7 @@ def refusals(session, binary):
         # This seat has no keyboard or pointer, so nothing the program did answers input of the
         # compositor's: it refuses the selection, and the copy must say so rather than claim it.
         overlay.drag((100, 100), (400, 300))
-        overlay.key("Enter", "Enter", 13)
+        overlay.key("Enter", "Enter", 13, closes=True)
         overlay.close()
         main_window_back(session, program)
         refused = ("nestrel: could not copy the capture to the clipboard: Unknown error while interacting "
@@ -325,10 +331,7 @@ def captures_and_delivers(session, binary, figures):
     a full-screen overlay; a region drawn there and confirmed with Enter lands on the Wayland
     clipboard with exactly the background's pixels, and the editor comes back."""
     program = Program(session, binary, session.bus)
-    # A keyboard on the seat, as every desktop has: the compositor lets a program set the clipboard
-    # only in answer to input it received.
-    keyboard = subprocess.Popen(["wtype", "-s", "600000", "-k", "Shift_L"], env=session.client_env(),
-                                stderr=subprocess.DEVNULL, start_new_session=True)
+    keyboard = session.keyboard()
     try:
         wait_for(lambda: "nestrel" in session.tree(), "the main window never showed")
         started = time.time()
