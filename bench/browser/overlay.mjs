@@ -15,6 +15,7 @@ import { freePort, median } from './heavy_document.mjs';
 const WIDTH = 3840;
 const HEIGHT = 2160;
 const STARTS = 12;
+const ms = (x) => `${x.toFixed(1)} ms`;
 const MOVES = 120;
 
 const folder = path.resolve(process.argv[2] || 'build/wasm/page');

@@ -8,6 +8,7 @@ stand-in overlay does). Times are wall-clock on this machine: on a busy machine 
 
 import json
 import os
+import socket
 import re
 import shutil
 import subprocess
@@ -19,6 +20,8 @@ from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
 APP_TESTS = HERE.parent.parent / "shell" / "tests" / "app"
+sys.path.insert(0, str(APP_TESTS))
+import cdp  # noqa: E402
 RECORD = re.compile(r"^nestrel: console info: nestrel-test: (.*) \([^()]*:\d+\)$")
 
 
@@ -80,9 +83,36 @@ class Screen:
             p.wait()
 
 
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+# When the overlay page accepted input and when the frame after that was painted, in the machine's
+# clock: its own performance marks, read through the debugging protocol once it is up.
+OVERLAY_MARKS = """new Promise((resolve) => (function look() {
+  const [ready] = performance.getEntriesByName('nestrel-overlay-ready');
+  const [painted] = performance.getEntriesByName('nestrel-overlay-painted');
+  if (!ready || !painted) return setTimeout(look, 10);
+  resolve({ ready: performance.timeOrigin + ready.startTime,
+            painted: performance.timeOrigin + painted.startTime });
+})())"""
+
+
+def overlay_marks(port):
+    session = cdp.Session(cdp.page_ending(port, "overlay.html"))
+    try:
+        return session.evaluate(OVERLAY_MARKS)
+    finally:
+        session.close()
+
+
 def nestrel(screen, binary, work):
+    port = free_port()
     env = dict(screen.env, NESTREL_PAGE_CONSOLE="1", QTWEBENGINE_DISABLE_SANDBOX="1",
-               XDG_RUNTIME_DIR=str(work), HOME=str(work))
+               XDG_RUNTIME_DIR=str(work), HOME=str(work),
+               QTWEBENGINE_REMOTE_DEBUGGING=f"127.0.0.1:{port}")
     script = work / "bench.js"
     script.write_text((APP_TESTS / "prelude.js").read_text() + (HERE / "bench_capture.js").read_text())
     env["NESTREL_TEST_SCRIPT"] = str(script)
@@ -107,18 +137,24 @@ def nestrel(screen, binary, work):
         time.sleep(2)
         idle = memory(process.pid)
         peak = idle
+        marks = None
         while not any(r.get("step") == "chosen" for r in records):
             now = memory(process.pid)
             peak = (max(peak[0], now[0]), max(peak[1], now[1]))
+            if marks is None and any(r.get("step") == "capture" for r in records):
+                marks = overlay_marks(port)
             time.sleep(0.02)
         capture = wait(lambda r: r.get("step") == "capture")
         chosen = wait(lambda r: r.get("step") == "chosen")
-        shown = [r for r in records if r.get("overlay") == "shown"]  # an overlay page that reports it
-        return {"idle PSS MiB": round(idle[0]), "capture to overlay showing the picture, ms (220 ms wait excluded)":
-                shown[0]["at"] - capture["asked"] - 220 if shown else None,
-                "capture_region answered (overlay shown), ms (220 ms wait excluded)":
-                capture["answered"] - capture["asked"] - 220,
-                "region_chosen 1920x1080 to clipboard, ms": chosen["ms"],
+        since = lambda at: round(at - capture["asked"] - 220)  # noqa: E731
+        return {"idle PSS MiB": round(idle[0]),
+                "capture to overlay window shown (capture_region answered), ms, 220 ms wait excluded":
+                since(capture["answered"]),
+                "capture to overlay accepting input, ms, 220 ms wait excluded": since(marks["ready"]),
+                "capture to overlay showing the picture, ms, 220 ms wait excluded": since(marks["painted"]),
+                "region_chosen 1920x1080 to the clipboard (capture-copied in the page), ms": chosen["copied"],
+                "region_chosen to its answer, ms": chosen["ms"],
+                "region_chosen to the editor given the screenshot (captured), ms": chosen["captured"],
                 "peak PSS / RSS above idle during the capture, MiB": (round(peak[0] - idle[0]), round(peak[1] - idle[1]))}
     finally:
         process.kill()

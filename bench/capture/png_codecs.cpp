@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
     if (decodePng(file).pixels != desktop.pixels) std::printf("  (does not read back!)\n");
     std::printf("%-44s %10.1f %10.2f %10.1f\n", e.name.c_str(), full, file.size() / 1e6, cut);
   }
-  const std::string held = encodePng(desktop);
+  const std::string held = encodePng(desktop, HELD_PICTURE);
   std::printf("\n%-44s %10s\n", "decoder (the held 4K desktop)", "ms");
   std::printf("%-44s %10.1f\n", "nestrel direct (libdeflate)",
               millis([&] { decodePng(held); }, runs));

@@ -3,8 +3,13 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QPointer>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
+#include <algorithm>
+#include <cstring>
+#include <utility>
+#include <vector>
 
 #include "core/pages.h"
 
@@ -30,11 +35,60 @@ QUrl pageUrl(const QString& page) {
 }
 
 namespace {
+
 HeldPicture heldPicture;
+
+// Reads bytes it shares with their owner: a 4K desktop is tens of megabytes, and every copy of
+// it costs page faults as well as the copying.
+class SharedBytes : public QIODevice {
+ public:
+  SharedBytes(std::shared_ptr<const std::string> bytes, QObject* parent)
+      : QIODevice(parent), bytes_(std::move(bytes)) {}
+  bool isSequential() const override { return false; }
+  qint64 size() const override { return static_cast<qint64>(bytes_->size()); }
+
+ protected:
+  qint64 readData(char* data, qint64 most) override {
+    const qint64 count = std::min(most, size() - pos());
+    if (count <= 0) return 0;
+    std::memcpy(data, bytes_->data() + pos(), static_cast<std::size_t>(count));
+    return count;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  std::shared_ptr<const std::string> bytes_;
+};
+
+struct Waiting {
+  QPointer<QWebEngineUrlRequestJob> job;
+  bool preview;
+};
+std::vector<Waiting> waitingForPicture;
+
+void replyWithPicture(QWebEngineUrlRequestJob* job, bool preview, const HeldPictureState& held) {
+  std::shared_ptr<const std::string> bytes = preview ? held.preview : held.png;
+  if (!bytes) {
+    job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+    return;
+  }
+  auto* device = new SharedBytes(std::move(bytes), job);
+  device->open(QIODevice::ReadOnly);
+  job->reply(preview ? "image/jpeg" : "image/png", device);
 }
+
+}  // namespace
 
 void serveHeldPicture(HeldPicture held) {
   heldPicture = std::move(held);
+}
+
+void answerWaitingPictureRequests() {
+  const auto waiting = std::exchange(waitingForPicture, {});
+  const HeldPictureState held = heldPicture ? heldPicture() : HeldPictureState{};
+  for (const Waiting& waiter : waiting) {
+    if (waiter.job) replyWithPicture(waiter.job, waiter.preview, held);
+  }
 }
 
 void PageSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
@@ -48,16 +102,14 @@ void PageSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     job->fail(QWebEngineUrlRequestJob::UrlNotFound);
     return;
   }
-  if (path == HELD_PICTURE_PATH) {
-    const auto png = heldPicture ? heldPicture() : std::nullopt;
-    if (!png) {
-      job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+  if (path == HELD_PICTURE_PATH || path == HELD_PREVIEW_PATH) {
+    const bool preview = path == HELD_PREVIEW_PATH;
+    const HeldPictureState held = heldPicture ? heldPicture() : HeldPictureState{};
+    if (!held.png && held.coming) {
+      waitingForPicture.push_back({job, preview});
       return;
     }
-    auto* buffer = new QBuffer(job);
-    buffer->setData(png->data(), static_cast<qsizetype>(png->size()));
-    buffer->open(QIODevice::ReadOnly);
-    job->reply("image/png", buffer);
+    replyWithPicture(job, preview, held);
     return;
   }
   if (path.isEmpty() || path == "/") path = "/" NESTREL_MAIN_PAGE;

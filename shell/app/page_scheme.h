@@ -4,7 +4,7 @@
 #include <QUrl>
 #include <QWebEngineUrlSchemeHandler>
 #include <functional>
-#include <optional>
+#include <memory>
 #include <string>
 
 namespace nestrel {
@@ -18,12 +18,22 @@ void registerPageScheme();
 // nestrel://app/{page}
 QUrl pageUrl(const QString& page);
 
-// The held desktop picture as a PNG file, when a capture holds one. The overlay can load it from
-// HELD_PICTURE_PATH at the speed of memory, where the same bytes as base64 inside a command's
-// answer cross the channel several times slower.
-using HeldPicture = std::function<std::optional<std::string>()>;
+// The held desktop picture as a PNG file and its JPEG preview, or null when no capture holds one;
+// and whether a capture is under way whose picture is still to come. The overlay loads them from
+// HELD_PREVIEW_PATH and HELD_PICTURE_PATH, read straight from the held bytes, where the same
+// bytes as base64 inside a command's answer cross the channel several times slower.
+struct HeldPictureState {
+  std::shared_ptr<const std::string> png, preview;
+  bool coming = false;
+};
+using HeldPicture = std::function<HeldPictureState()>;
 inline constexpr const char* HELD_PICTURE_PATH = "/captured-desktop.png";
+inline constexpr const char* HELD_PREVIEW_PATH = "/captured-desktop.jpg";
 void serveHeldPicture(HeldPicture held);
+// A request for a picture still to come waits, so that the overlay's page, loaded while the
+// desktop is photographed, receives and decodes it while its window is being shown. This answers
+// every waiting request: with the picture once it is held, else as not found. UI thread.
+void answerWaitingPictureRequests();
 
 class PageSchemeHandler : public QWebEngineUrlSchemeHandler {
   Q_OBJECT

@@ -57,15 +57,17 @@ Shell::~Shell() {
   workers_.waitForDone();
   // Pages go before the profile they were made from.
   delete overlay_;
+  delete prepared_;
   delete mainWindow_;
 }
 
 void Shell::start() {
   capture_ = captureBackend();
-  serveHeldPicture([this]() -> std::optional<std::string> {
+  serveHeldPicture([this] {
     std::lock_guard held(slot_.lock);
-    if (!slot_.capture) return std::nullopt;
-    return slot_.capture->png;
+    return slot_.capture
+               ? HeldPictureState{slot_.capture->png, slot_.capture->preview, false}
+               : HeldPictureState{nullptr, nullptr, slot_.capturing};
   });
   profile_ = makeProfile(this);
   const auto dispatch = [this](Bridge* bridge, int id, const QString& name, const QString& args) {

@@ -58,6 +58,7 @@ class Shell : public QObject, public Host {
   void restoreMainWindow(bool maximize) override;
   void pause(std::chrono::milliseconds duration) override;
   std::vector<MonitorShot> photographMonitors() override;
+  void prepareOverlay() override;
   void openOverlay(const DesktopBounds& bounds) override;
   void closeOverlay() override;
   void putOnClipboard(const std::string& png) override;
@@ -72,6 +73,7 @@ class Shell : public QObject, public Host {
   // Runs `work` on the UI thread and waits for it; what it throws is thrown here. Nothing runs
   // once the shell is closing.
   void onUiThread(std::function<void()> work);
+  OverlayWindow* newOverlay();
 
   std::vector<std::string> args_;
   CaptureSlot slot_;
@@ -80,7 +82,8 @@ class Shell : public QObject, public Host {
   std::atomic<bool> closing_{false};
   QWebEngineProfile* profile_ = nullptr;
   QPointer<MainWindow> mainWindow_;
-  QPointer<OverlayWindow> overlay_;
+  QPointer<OverlayWindow> overlay_;   // shown over the frozen desktop
+  QPointer<OverlayWindow> prepared_;  // hidden, its page loading, until the picture is held
   std::unique_ptr<CapturePlatform> capture_;  // none where the desktop cannot be photographed
   std::vector<QPointer<Bridge>> bridges_;
   Tray* tray_ = nullptr;

@@ -14,6 +14,7 @@
 #include "app/main_window.h"
 #include "app/overlay_window.h"
 #include "app/page.h"
+#include "app/page_scheme.h"
 #include "app/shell.h"
 #include "core/failure.h"
 #include "core/window_list.h"
@@ -83,16 +84,32 @@ std::vector<WindowFrame> Shell::windowFrames(const FrozenCapture& capture) {
   return offeredWindows(snapshot.windows, snapshot.currentDesktop, capture);
 }
 
+OverlayWindow* Shell::newOverlay() {
+  const auto dispatch = [this](Bridge* bridge, int id, const QString& name, const QString& args) {
+    this->dispatch(bridge, id, name, args);
+  };
+  auto* page = new ShellPage(profile_, dispatch, nullptr);
+  std::erase_if(bridges_, [](const QPointer<Bridge>& bridge) { return bridge.isNull(); });
+  bridges_.push_back(page->bridge());
+  return new OverlayWindow(page);
+}
+
+void Shell::prepareOverlay() {
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (!overlay_ && !prepared_) prepared_ = newOverlay();
+      },
+      Qt::QueuedConnection);
+}
+
 void Shell::openOverlay(const DesktopBounds& bounds) {
   onUiThread([this, bounds] {
     if (overlay_) throw CommandFailure(OVERLAY_EXISTS);
-    const auto dispatch = [this](Bridge* bridge, int id, const QString& name, const QString& args) {
-      this->dispatch(bridge, id, name, args);
-    };
-    auto* page = new ShellPage(profile_, dispatch, nullptr);
-    std::erase_if(bridges_, [](const QPointer<Bridge>& bridge) { return bridge.isNull(); });
-    bridges_.push_back(page->bridge());
-    overlay_ = new OverlayWindow(page);
+    // The picture crosses to the page while the window is placed and shown.
+    answerWaitingPictureRequests();
+    overlay_ = prepared_ ? prepared_.data() : newOverlay();
+    prepared_ = nullptr;
     try {
       overlay_->showOver(bounds);
     } catch (const std::exception& failure) {
@@ -106,6 +123,9 @@ void Shell::closeOverlay() {
       this,
       [this] {
         if (overlay_) overlay_->close();
+        if (prepared_) prepared_->deleteLater();
+        prepared_ = nullptr;
+        answerWaitingPictureRequests();
       },
       Qt::QueuedConnection);
 }

@@ -10,7 +10,7 @@ Json toJson(const WindowFrame& frame) {
 }
 
 Json desktopAnswer(const FrozenCapture& capture) {
-  return Json{{"png", base64(capture.png)}, {"width", capture.width}, {"height", capture.height}};
+  return Json{{"png", base64(*capture.png)}, {"width", capture.width}, {"height", capture.height}};
 }
 
 }  // namespace nestrel

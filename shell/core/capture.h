@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -15,7 +16,12 @@ namespace nestrel {
 inline constexpr const char* NOTHING_CAPTURED = "nothing has been captured";
 
 struct FrozenCapture {
-  std::string png;  // the composed desktop as a PNG file
+  // The composed desktop as a PNG file. Shared, never changed: the overlay's page reads it while
+  // the slot may already hold the next capture, and tens of megabytes are not copied for that.
+  std::shared_ptr<const std::string> png;
+  // The same picture as a JPEG, which the overlay shows while the person chooses; none when it
+  // could not be made, and the overlay then shows the PNG.
+  std::shared_ptr<const std::string> preview;
   std::uint32_t width = 0, height = 0;
   std::int32_t originX = 0, originY = 0;  // virtual-screen position of its top-left corner
 };

@@ -9,9 +9,12 @@
 #include <libdeflate.h>
 #include <spng.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "core/failure.h"
 
@@ -132,6 +135,57 @@ void unfilterRow(std::uint8_t* row, const std::uint8_t* prev, std::size_t bytes,
   }
 }
 
+// Level 0 without filters, written straight into the file: one copy of the pixels, where the
+// general path filters into a buffer, lets the compressor copy that and then trims the result.
+std::string encodeStored(const RgbaImage& picture) {
+  constexpr std::size_t BLOCK = 65535;  // the most a stored deflate block holds
+  const std::size_t rowBytes = picture.rowBytes();
+  const std::size_t raw = (rowBytes + 1) * picture.height;
+  const std::size_t blocks = (raw + BLOCK - 1) / BLOCK;
+  const std::size_t zlib = 2 + raw + 5 * blocks + 4;
+  if (zlib > 0x7fffffff) throw CommandFailure("the picture is too large for one PNG file");
+  std::string out;
+  out.reserve(8 + 25 + 8 + zlib + 4 + 12);
+  out.append(reinterpret_cast<const char*>(SIGNATURE), 8);
+  std::string header;
+  appendU32(header, picture.width);
+  appendU32(header, picture.height);
+  header += std::string("\x08\x06\x00\x00\x00", 5);
+  appendChunk(out, "IHDR", header);
+  appendU32(out, static_cast<std::uint32_t>(zlib));
+  const std::size_t typeAt = out.size();
+  out.append("IDAT\x78\x01", 6);
+  std::size_t left = raw, inBlock = 0;
+  std::uint32_t adler = 1;
+  const auto put = [&](const std::uint8_t* bytes, std::size_t count) {
+    while (count) {
+      if (inBlock == 0) {
+        inBlock = std::min(left, BLOCK);
+        const char head[5] = {static_cast<char>(inBlock == left), static_cast<char>(inBlock & 0xff),
+                              static_cast<char>(inBlock >> 8), static_cast<char>(~inBlock & 0xff),
+                              static_cast<char>((~inBlock >> 8) & 0xff)};
+        out.append(head, 5);
+      }
+      const std::size_t take = std::min(count, inBlock);
+      out.append(reinterpret_cast<const char*>(bytes), take);
+      adler = libdeflate_adler32(adler, bytes, take);
+      bytes += take;
+      count -= take;
+      inBlock -= take;
+      left -= take;
+    }
+  };
+  const std::uint8_t noFilter = 0;
+  for (std::size_t y = 0; y < picture.height; ++y) {
+    put(&noFilter, 1);
+    put(picture.pixels.data() + y * rowBytes, rowBytes);
+  }
+  appendU32(out, adler);
+  closeChunk(out, typeAt);
+  appendChunk(out, "IEND", std::string());
+  return out;
+}
+
 [[noreturn]] void refuse(const std::string& why) {
   throw CommandFailure("the picture is not a valid PNG file: " + why);
 }
@@ -139,7 +193,8 @@ void unfilterRow(std::uint8_t* row, const std::uint8_t* prev, std::size_t bytes,
 // The direct path: 8-bit RGBA without interlacing, every chunk's CRC checked.
 RgbaImage decodeDirect(std::string_view file, const PngHeader& header) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(file.data());
-  std::string compressed;
+  // A file of one image chunk, as every file of ours is, inflates straight from the file.
+  std::vector<std::string_view> pieces;
   bool ended = false;
   for (std::size_t at = 8; at + 12 <= file.size();) {
     const std::uint32_t length = readU32(bytes + at);
@@ -149,7 +204,7 @@ RgbaImage decodeDirect(std::string_view file, const PngHeader& header) {
       refuse("a chunk's checksum does not match");
     }
     if (std::memcmp(type, "IDAT", 4) == 0) {
-      compressed.append(reinterpret_cast<const char*>(type + 4), length);
+      pieces.emplace_back(reinterpret_cast<const char*>(type + 4), length);
     } else if (std::memcmp(type, "IEND", 4) == 0) {
       ended = true;
       break;
@@ -160,6 +215,12 @@ RgbaImage decodeDirect(std::string_view file, const PngHeader& header) {
     at += std::size_t{length} + 12;
   }
   if (!ended) refuse("the file ends before its last chunk");
+  std::string joined;
+  if (pieces.size() > 1) {
+    for (const std::string_view piece : pieces) joined.append(piece);
+  }
+  const std::string_view compressed =
+      pieces.size() == 1 ? pieces.front() : std::string_view(joined);
   const std::size_t rowBytes = std::size_t{header.width} * 4;
   const std::size_t stride = rowBytes + 1;
   std::vector<std::uint8_t> raw(stride * header.height);
@@ -172,7 +233,7 @@ RgbaImage decodeDirect(std::string_view file, const PngHeader& header) {
   if (result != LIBDEFLATE_SUCCESS || produced != raw.size()) {
     refuse("its image data does not inflate to the size its header gives");
   }
-  std::string().swap(compressed);
+  std::string().swap(joined);
   RgbaImage image;
   image.width = header.width;
   image.height = header.height;
@@ -237,6 +298,7 @@ std::string encodePng(const RgbaImage& picture, PngSettings settings) {
     throw CommandFailure("the pixels do not fill a picture of " + std::to_string(picture.width) +
                          " by " + std::to_string(picture.height));
   }
+  if (settings.level == 0 && settings.filter == PngFilter::None) return encodeStored(picture);
   const std::size_t stride = rowBytes + 1;
   std::vector<std::uint8_t> filtered(stride * picture.height);
   std::vector<std::uint8_t> trial(settings.filter == PngFilter::PerRow ? stride * 3 : 0);

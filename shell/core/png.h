@@ -26,6 +26,10 @@ struct PngSettings {
   PngFilter filter = PngFilter::Sub;
 };
 
+// The held desktop is read back within seconds and then dropped: stored blocks cost a copy where
+// even the fastest compression costs five times as much (bench/capture/png_codecs.cpp).
+inline constexpr PngSettings HELD_PICTURE{0, PngFilter::None};
+
 // An 8-bit RGBA PNG file of the picture. Fails with a CommandFailure for a picture with no pixels
 // or whose buffer does not match its size.
 std::string encodePng(const RgbaImage& picture, PngSettings settings = {});

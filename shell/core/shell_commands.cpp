@@ -1,11 +1,15 @@
 // The command table: names, argument checks, the thread each runs on, and what each answers.
 #include "core/shell_commands.h"
 
+#include <future>
+#include <memory>
+
 #include "core/base64.h"
 #include "core/documents.h"
 #include "core/events.h"
 #include "core/failure.h"
 #include "core/file_replace.h"
+#include "core/jpeg.h"
 #include "core/png.h"
 #include "core/region.h"
 #include "core/utf8_text.h"
@@ -98,14 +102,30 @@ Json capture_region(Host& host, CaptureSlot& slot) {
   } done{slot};
   const MainWindowState main = host.hideMainWindow();
   slot.wasVisible = main.visible;
+  // The overlay's page takes longer to load than the wait for the main window to leave the
+  // screen: loading it meanwhile is what lets the overlay come up as soon as the picture is held.
+  host.prepareOverlay();
   host.pause(std::chrono::milliseconds(CAPTURE_DELAY_MS));
   FrozenCapture frozen;
   DesktopBounds bounds;
   try {
     const RgbaImage desktop = composeDesktop(host.photographMonitors(), &bounds);
-    frozen = FrozenCapture{encodePng(desktop), desktop.width, desktop.height, bounds.originX,
+    // The preview is made beside the PNG, on a second core, from the same pixels.
+    auto preview = std::async(std::launch::async, [&desktop]() {
+      try {
+        return std::make_shared<const std::string>(encodeJpeg(desktop));
+      } catch (const std::exception&) {
+        return std::shared_ptr<const std::string>();
+      }
+    });
+    frozen = FrozenCapture{std::make_shared<const std::string>(encodePng(desktop, HELD_PICTURE)),
+                           preview.get(),
+                           desktop.width,
+                           desktop.height,
+                           bounds.originX,
                            bounds.originY};
   } catch (...) {
+    host.closeOverlay();
     host.restoreMainWindow(main.maximized);
     throw;
   }
@@ -122,6 +142,7 @@ Json capture_region(Host& host, CaptureSlot& slot) {
       std::lock_guard held(slot.lock);
       slot.capture.reset();
     }
+    host.closeOverlay();
     if (main.visible) host.restoreMainWindow(main.maximized);
     throw;
   }
@@ -142,7 +163,7 @@ Json region_chosen(Host& host, CaptureSlot& slot, const Arguments& args) {
     // Emptied under the same hold that read it: a capture started meanwhile keeps its picture.
     std::lock_guard held(slot.lock);
     if (!slot.capture) throw CommandFailure(NOTHING_CAPTURED);
-    RgbaImage cut = cutRegion(decodePng(slot.capture->png), x, y, width, height);
+    RgbaImage cut = cutRegion(decodePng(*slot.capture->png), x, y, width, height);
     if (rounded) roundCorners(cut, *rounded);
     png = encodePng(cut);
     slot.capture.reset();

@@ -55,9 +55,13 @@ class Host {
   virtual void pause(std::chrono::milliseconds duration) = 0;
   // Fails with the system's text, or NO_MONITOR.
   virtual std::vector<MonitorShot> photographMonitors() = 0;
-  // Builds the overlay window over the frozen desktop, places it, shows it and focuses it. Fails
-  // with the window platform's text, or OVERLAY_EXISTS.
+  // Starts building the overlay window, hidden, so that its page loads while the desktop is being
+  // photographed; nothing waits for it. openOverlay then shows that window, closeOverlay drops it.
+  virtual void prepareOverlay() = 0;
+  // Builds the overlay window over the frozen desktop (or takes the prepared one), places it,
+  // shows it and focuses it. Fails with the window platform's text, or OVERLAY_EXISTS.
   virtual void openOverlay(const DesktopBounds& bounds) = 0;
+  // Closes the overlay window, shown or only prepared.
   virtual void closeOverlay() = 0;
   // Puts an 8-bit RGBA PNG file on the clipboard as it is; fails with the clipboard's text.
   virtual void putOnClipboard(const std::string& png) = 0;

@@ -192,7 +192,7 @@ TEST_F(Commands, CaptureCommandsAnswerAsIfNothingWasCaptured) {
 }
 
 TEST_F(Commands, AHeldCaptureIsReadBackUntilCancelled) {
-  slot.capture = FrozenCapture{"Ma", 3, 2, -1280, 0};
+  slot.capture = FrozenCapture{std::make_shared<const std::string>("Ma"), nullptr, 3, 2, -1280, 0};
   host.frames = {{-40, 10, 9, 9}};
   EXPECT_EQ(answer("captured_desktop", Json::object()), R"({"png":"TWE=","width":3,"height":2})");
   EXPECT_EQ(answer("screen_windows", Json::object()), R"([{"x":-40,"y":10,"width":9,"height":9}])");

@@ -49,6 +49,25 @@ TEST(Png, EveryFilterAndLevelReadsBackExactly) {
   }
 }
 
+// Stored files are written by hand, block by block: another decoder must read them too. The sizes
+// put a block boundary inside a row, on a row's filter byte, and leave a single short block.
+TEST(Png, StoredFilesReadBackThroughLibspngAndOurs) {
+  const std::pair<std::uint32_t, std::uint32_t> sizes[] = {
+      {1, 1}, {300, 100}, {64, 300}, {16383, 2}, {97, 853}};
+  for (const auto& [w, h] : sizes) {
+    const RgbaImage picture = noisy(w, h);
+    const std::string file = encodePng(picture, HELD_PICTURE);
+    std::unique_ptr<spng_ctx, void (*)(spng_ctx*)> ctx(spng_ctx_new(0), spng_ctx_free);
+    spng_set_crc_action(ctx.get(), SPNG_CRC_ERROR, SPNG_CRC_ERROR);
+    spng_set_png_buffer(ctx.get(), file.data(), file.size());
+    std::vector<std::uint8_t> pixels(picture.pixels.size());
+    ASSERT_EQ(spng_decode_image(ctx.get(), pixels.data(), pixels.size(), SPNG_FMT_RGBA8, 0), 0)
+        << w << "x" << h;
+    EXPECT_EQ(pixels, picture.pixels) << w << "x" << h;
+    EXPECT_EQ(decodePng(file).pixels, picture.pixels) << w << "x" << h;
+  }
+}
+
 // A 16-bit RGB file with Adam7 interlacing, written by libspng: the decoder's other path.
 std::string sixteenBitInterlaced(std::uint32_t w, std::uint32_t h) {
   std::unique_ptr<spng_ctx, void (*)(spng_ctx*)> ctx(spng_ctx_new(SPNG_CTX_ENCODER), spng_ctx_free);

@@ -66,6 +66,7 @@ struct ScriptedHost : Host {
                   std::to_string(b.width) + "x" + std::to_string(b.height));
     if (overlayFails) throw CommandFailure(*overlayFails);
   }
+  void prepareOverlay() override { log.push_back("prepare overlay"); }
   void closeOverlay() override { log.push_back("close overlay"); }
   void putOnClipboard(const std::string& png) override {
     log.push_back("clipboard");

@@ -105,17 +105,21 @@ $('drop').addEventListener('click', () => {
 });
 
 // The held picture and its size in capture pixels, or null when there is none to show. Inside
-// the program the picture is a file on the page's own origin: a 4K desktop read that way takes
-// milliseconds, where the same bytes in base64 through the command channel take seconds. The
-// command's answer is the way elsewhere, and when that file cannot be read.
+// the program the picture is a file on the page's own origin, which crosses several times faster
+// than the same bytes in base64 through the command channel. The command's answer is the way
+// elsewhere, and when that file cannot be read.
 async function heldPicture() {
   if (location.protocol === 'nestrel:') {
-    shot.src = 'captured-desktop.png';
-    try {
-      await shot.decode();
-      return { width: shot.naturalWidth, height: shot.naturalHeight };
-    } catch (e) {
-      // Ask the shell for it instead.
+    // The JPEG preview first: the web engine takes a 4K desktop's PNG several times longer to
+    // receive and decode. What is delivered is cut from the exact PNG either way.
+    for (const file of ['captured-desktop.jpg', 'captured-desktop.png']) {
+      shot.src = file;
+      try {
+        await shot.decode();
+        return { width: shot.naturalWidth, height: shot.naturalHeight };
+      } catch (e) {
+        // The next way, and at last the shell's answer.
+      }
     }
   }
   let desktop = null;
@@ -136,7 +140,8 @@ async function heldPicture() {
 }
 
 async function boot() {
-  // The picker's code loads while the shell answers.
+  // The picker's code loads while the shell photographs and answers. The desktop program loads
+  // this page while it photographs the desktop: the picture's request waits until it is held.
   const loading = createNestrelOverlay();
   let desktop = null;
   let windows = '[]';

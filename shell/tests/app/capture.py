@@ -4,10 +4,12 @@ lists real windows, delivers a region to the X11 clipboard and cancels from the 
 import base64
 import json
 import os
+import select
 import struct
 import subprocess
 import time
 import zlib
+from pathlib import Path
 
 from drive import Failure, check
 
@@ -267,5 +269,35 @@ def without_shared_memory(d):
         d.env = saved
 
 
+def hands_over_to_a_clipboard_manager(d):
+    """Quitting while it owns the clipboard leaves the delivered picture with the clipboard manager."""
+    show_known_picture(d)
+    from triggers import x_python
+    manager = subprocess.Popen([x_python(), str(Path(__file__).with_name("x_clients.py")), "clipboard-manager"],
+                               env=d.env, stdout=subprocess.PIPE, text=True)
+    d.helpers.append(manager)
+
+    def said(timeout=20):
+        ready, _, _ = select.select([manager.stdout], [], [], timeout)
+        return manager.stdout.readline().strip() if ready else None
+
+    check(said() == "ready", "the clipboard manager did not start")
+    shell = d.shell(script="capture_flow.js")
+    captured = shell.wait_record(lambda r: r.get("event") == "nestrel://captured", "captured", timeout=60)
+    delivered = base64.b64decode(captured["payload"])
+    d.desktop.wait_visible(True)
+    d.desktop.close_window(d.desktop.visible()[0])  # the last window: the program ends
+    try:
+        shell.process.wait(20)
+    except subprocess.TimeoutExpired:
+        raise Failure("nestrel did not end when its window closed")
+    check(said() == f"saved {len(delivered)}",
+          "the clipboard manager was not handed the picture")
+    clip = subprocess.run(["xclip", "-selection", "clipboard", "-t", "image/png", "-o"], env=d.env,
+                          capture_output=True, timeout=20).stdout
+    check(clip == delivered, f"after quitting the clipboard holds {len(clip)} bytes, not the {len(delivered)} delivered")
+
+
 SCENARIOS = [("capture and delivery", captures_and_delivers), ("capture cancelled in tray mode", cancels_from_the_tray),
-             ("two monitors", two_monitors), ("no shared memory", without_shared_memory)]
+             ("two monitors", two_monitors), ("no shared memory", without_shared_memory),
+             ("clipboard manager hand-over", hands_over_to_a_clipboard_manager)]

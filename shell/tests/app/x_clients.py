@@ -11,13 +11,17 @@ at a time.
                         presses Print Screen N times through the XTEST extension, SPACING
                         seconds apart, each released HOLD seconds after its press, writing
                         "released MS" with the wall-clock time in milliseconds at which each
-                        release went to the server, and "done" at the end"""
+                        release went to the server, and "done" at the end
+  x_clients.py clipboard-manager
+                        a clipboard manager: writes "ready" once it owns CLIPBOARD_MANAGER,
+                        then "saved N" when a quitting program handed it N bytes of image/png"""
 
 import sys
 
 import time
 
-from Xlib import X, XK, display, error
+from Xlib import X, XK, Xatom, display, error
+from Xlib.protocol import event
 from Xlib.ext import xtest
 
 NAMES = {getattr(XK, n): n[3:] for n in dir(XK) if n.startswith("XK_")}
@@ -79,8 +83,93 @@ def presses(d, count, spacing, hold):
     say("done")
 
 
+def clipboard_manager(d):
+    """Owns CLIPBOARD_MANAGER; on SAVE_TARGETS from a quitting program copies the clipboard's
+    image/png (INCR transfers included), answers, then owns CLIPBOARD and serves the copy, as the
+    freedesktop.org clipboard manager convention has it."""
+    window = d.screen().root.create_window(0, 0, 1, 1, 0, X.CopyFromParent,
+                                           event_mask=X.PropertyChangeMask)
+    atom = d.intern_atom
+    MANAGER, SAVE, CLIPBOARD = atom("CLIPBOARD_MANAGER"), atom("SAVE_TARGETS"), atom("CLIPBOARD")
+    TARGETS, PNG, INCR, NULL = atom("TARGETS"), atom("image/png"), atom("INCR"), atom("NULL")
+    INBOX = atom("NESTREL_TEST_INBOX")
+    saved = [None]
+
+    def wait_for(kind, test):
+        while True:
+            e = d.next_event()
+            if e.type == kind and test(e):
+                return e
+            if e.type == X.SelectionRequest:
+                serve(e)
+
+    def fetch(target):
+        """The clipboard's content as target, waiting for the owner's answer."""
+        window.convert_selection(CLIPBOARD, target, INBOX, X.CurrentTime)
+        d.flush()
+        notify = wait_for(X.SelectionNotify, lambda e: e.selection == CLIPBOARD)
+        if notify.property == X.NONE:
+            return None
+        reply = window.get_full_property(INBOX, X.AnyPropertyType)
+        window.delete_property(INBOX)
+        d.flush()
+        if reply.property_type != INCR:
+            return bytes(reply.value)
+        data = b""
+        while True:  # each new value of the property is the next piece; an empty one ends it
+            wait_for(X.PropertyNotify, lambda e: e.atom == INBOX and e.state == X.PropertyNewValue)
+            piece = window.get_full_property(INBOX, X.AnyPropertyType)
+            window.delete_property(INBOX)
+            d.flush()
+            if not piece or not len(piece.value):
+                return data
+            data += bytes(piece.value)
+
+    def answer(request, prop):
+        request.requestor.send_event(event.SelectionNotify(
+            time=request.time, requestor=request.requestor, selection=request.selection,
+            target=request.target, property=prop))
+        d.flush()
+
+    def serve(request):
+        """Requests for the saved copy once this program owns the clipboard."""
+        if request.selection != CLIPBOARD or saved[0] is None:
+            answer(request, X.NONE)
+        elif request.target == TARGETS:
+            request.requestor.change_property(request.property, Xatom.ATOM, 32, [TARGETS, PNG])
+            answer(request, request.property)
+        elif request.target == PNG:
+            request.requestor.change_property(request.property, PNG, 8, saved[0])
+            answer(request, request.property)
+        else:
+            answer(request, X.NONE)
+
+
+    window.set_selection_owner(MANAGER, X.CurrentTime)
+    d.flush()
+    if d.get_selection_owner(MANAGER) != window:
+        say("refused")
+        return
+    say("ready")
+    while True:
+        e = d.next_event()
+        if e.type != X.SelectionRequest:
+            continue
+        if e.selection == MANAGER and e.target == SAVE:
+            data = fetch(PNG)
+            if data is not None:
+                saved[0] = data
+                window.set_selection_owner(CLIPBOARD, X.CurrentTime)
+            e.requestor.change_property(e.property, NULL, 32, [])
+            answer(e, e.property)
+            say("saved", len(saved[0] or b''))
+        else:
+            serve(e)
+
+
 def main():
-    modes = {"focus": focus, "grab": grab, "locks": locks, "presses": presses}
+    modes = {"focus": focus, "grab": grab, "locks": locks, "presses": presses,
+             "clipboard-manager": clipboard_manager}
     if len(sys.argv) < 2 or sys.argv[1] not in modes:
         sys.exit(__doc__)
     try:
