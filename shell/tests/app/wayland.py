@@ -232,6 +232,7 @@ class Program:
         Program.started.append(self)
         self.main = cdp.wait_page(self.port, "/index.html", timeout=60)
         check(self.main, "the main page never appeared on the debugging port")
+        self.main.sock.settimeout(90)  # a capture may wait 30 s for a silent portal
         wait_for(lambda: self.main.evaluate("!!window.nestrel && !!window.nestrelShell"), "no editor", 60)
 
     def second_launch(self, *args):
@@ -248,8 +249,9 @@ class Program:
 
 def main_window_back(session, program):
     wait_for(lambda: "nestrel" in session.tree(), "the main window did not come back")
-    check("Select a region" not in session.tree(), "an overlay window stayed open")
-    check(not program.overlay(), "an overlay page stayed open")
+    # The page loaded beside a failed photograph goes a moment after the editor comes back.
+    wait_for(lambda: "Select a region" not in session.tree() and not program.overlay(),
+             "an overlay stayed open", timeout=10)
 
 
 def refusals(session, binary):
