@@ -73,7 +73,8 @@ def measure(session, binary, captures, figures):
             overlay.close()
             main_window_back(session, program)
         warm = sorted(totals[1:])
-        figures.append(("cold capture_region to the overlay's picture painted, 1920x1080, ms", round(totals[0])))
+        figures.append(("the program's first capture_region to the overlay's picture painted, 1920x1080, ms",
+                        round(totals[0])))
         figures.append((f"warm capture_region to the overlay's picture painted, median of {captures}, ms",
                         round(statistics.median(warm))))
         figures.append(("the same without the 220 ms wait for the hidden editor: portal capture to "
