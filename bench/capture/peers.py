@@ -89,8 +89,8 @@ def free_port():
         return s.getsockname()[1]
 
 
-# When the overlay page accepted input and when the frame after that was painted, in the machine's
-# clock: its own performance marks, read through the debugging protocol once it is up.
+# When the overlay page accepted input and when the frame after its picture was decoded ran, in
+# the machine's clock: its own performance marks, read through the debugging protocol.
 OVERLAY_MARKS = """new Promise((resolve) => (function look() {
   const [ready] = performance.getEntriesByName('nestrel-overlay-ready');
   const [painted] = performance.getEntriesByName('nestrel-overlay-painted');

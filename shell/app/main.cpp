@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/diagnostics.h"
+#include "app/graphics.h"
 #include "app/icon.h"
 #include "app/page_scheme.h"
 #include "app/shell.h"
@@ -98,6 +99,7 @@ int main(int argc, char** argv) {
   // The menu entry installed with the package, so a desktop matches our windows to its icon.
   QApplication::setDesktopFileName(QStringLiteral("nestrel"));
   QApplication::setWindowIcon(applicationIcon());
+  chooseRenderer();
   // Tray mode keeps running with no window shown; without it the last window's close ends us.
   QApplication::setQuitOnLastWindowClosed(true);
 

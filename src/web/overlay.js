@@ -104,6 +104,15 @@ $('drop').addEventListener('click', () => {
   if (picker) picker.drop(); else cancel();
 });
 
+// Whether the picture loads from the file, with a size.
+function loads(file) {
+  return new Promise((resolve) => {
+    shot.onload = () => resolve(shot.naturalWidth > 0 && shot.naturalHeight > 0);
+    shot.onerror = () => resolve(false);
+    shot.src = file;
+  });
+}
+
 // The held picture and its size in capture pixels, or null when there is none to show. Inside
 // the program the picture is a file on the page's own origin, which crosses several times faster
 // than the same bytes in base64 through the command channel. The command's answer is the way
@@ -112,15 +121,16 @@ async function heldPicture() {
   if (location.protocol === 'nestrel:') {
     // The JPEG preview first: the web engine takes a 4K desktop's PNG several times longer to
     // receive and decode. What is delivered is cut from the exact PNG either way.
+    // Loaded is enough to go on: the picker takes input while the picture is painted, where
+    // waiting for decode() would hold the first gesture back by a frame or more.
+    // Every overlay asks afresh: the renderer that kept an earlier capture's picture under the
+    // same address would show it again.
+    const fresh = `?capture=${Date.now()}-${Math.random().toString(36).slice(2)}`;
     for (const file of ['captured-desktop.jpg', 'captured-desktop.png']) {
-      shot.src = file;
-      try {
-        await shot.decode();
-        return { width: shot.naturalWidth, height: shot.naturalHeight };
-      } catch (e) {
-        // The next way, and at last the shell's answer.
-      }
+      if (await loads(file + fresh)) return { width: shot.naturalWidth, height: shot.naturalHeight };
+      // Else the next way, and at last the shell's answer.
     }
+    shot.onload = shot.onerror = null;
   }
   let desktop = null;
   try {
@@ -167,7 +177,11 @@ async function boot() {
   }
   picker = module;
   performance.mark('nestrel-overlay-ready');
-  if (desktop) requestAnimationFrame(() => performance.mark('nestrel-overlay-painted'));
+  // The frame after the picture is decoded is the one that shows it.
+  if (desktop) {
+    shot.decode().catch(() => {}).then(() => requestAnimationFrame(
+      () => performance.mark('nestrel-overlay-painted')));
+  }
 }
 
 boot().catch(() => {

@@ -2,8 +2,11 @@
 region dragged or a window clicked on the frozen desktop with the real mouse, Enter to confirm;
 then the clipboard, the editor and the main window. And Escape, which changes nothing."""
 
+import socket
 import subprocess
 import time
+
+import cdp
 
 from capture import OVERLAY, frame_of, known, png_pixels, show_known_picture, start_window
 from drive import check
@@ -96,23 +99,65 @@ def window_by_click(d):
     shell.check_stderr()
 
 
-def escape_changes_nothing(d):
-    """Escape on the overlay: no picture, no event, and a main window hidden in the tray stays hidden."""
-    desktop_without_print_binding(d)
-    shell = d.shell("--tray", script="end_to_end.js")
-    shell.wait_record(lambda r: r.get("ready"), "the editor")
-    before = clipboard_png(d)
-    d.desktop.xdotool("key", "Print")
-    overlay_up(d, shell)
+# The colour the overlay page shows at (x, y) of its picture, once the picker takes input.
+SHOWN_PIXEL = """new Promise((resolve) => (function look() {
+  if (!performance.getEntriesByName('nestrel-overlay-ready').length) return setTimeout(look, 20);
+  const shot = document.getElementById('shot');
+  const canvas = document.createElement('canvas');
+  canvas.width = canvas.height = 1;
+  const g = canvas.getContext('2d');
+  g.drawImage(shot, %d, %d, 1, 1, 0, 0, 1, 1);
+  resolve(Array.from(g.getImageData(0, 0, 1, 1).data));
+})())"""
+
+
+def shown_pixel(port, x, y):
+    """Read through the web engine's debugging protocol, as nothing in the program reports it."""
+    session = cdp.Session(cdp.page_ending(port, "overlay.html"))
+    try:
+        return session.evaluate(SHOWN_PIXEL % (x, y))
+    finally:
+        session.close()
+
+
+def escape(d):
     d.desktop.xdotool("key", "Escape")
     deadline = time.time() + 10
     while time.time() < deadline and d.desktop.xdotool("search", "--onlyvisible", "--name", OVERLAY):
         time.sleep(0.05)
     check(not d.desktop.xdotool("search", "--onlyvisible", "--name", OVERLAY), "Escape left the overlay open")
+
+
+def escape_changes_nothing(d):
+    """Escape on the overlay: no picture, no event, and a main window hidden in the tray stays hidden.
+    The next capture in the same program shows the desktop as it is then, not the one before."""
+    desktop_without_print_binding(d)
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        port = s.getsockname()[1]
+    d.env["QTWEBENGINE_REMOTE_DEBUGGING"] = f"127.0.0.1:{port}"
+    try:
+        shell = d.shell("--tray", script="end_to_end.js")
+    finally:
+        del d.env["QTWEBENGINE_REMOTE_DEBUGGING"]
+    shell.wait_record(lambda r: r.get("ready"), "the editor")
+    before = clipboard_png(d)
+    d.desktop.xdotool("key", "Print")
+    overlay_up(d, shell)
+    escape(d)
     time.sleep(0.5)
     check(not d.desktop.visible(), "the cancel showed the main window hidden in the tray")
     check(not [r for r in shell.records() if "event" in r], "a cancelled capture sent events")
     check(clipboard_png(d) == before, "a cancelled capture changed the clipboard")
+
+    subprocess.run(["hsetroot", "-solid", "#3060c0"], env=d.env, check=True, capture_output=True)
+    time.sleep(1)  # past the spacing of capture requests
+    d.desktop.xdotool("key", "Print")
+    overlay_up(d, shell)
+    shown = shown_pixel(port, 700, 500)
+    check(all(abs(a - b) <= 8 for a, b in zip(shown, (0x30, 0x60, 0xc0, 255))),
+          f"the second overlay shows {shown} where the desktop is now #3060c0")
+    escape(d)
     shell.check_stderr()
 
 

@@ -1,0 +1,130 @@
+#!/usr/bin/env python3
+"""Print Screen to a region overlay that takes input, through each program's real trigger, on one
+Xvfb screen (1920x1080, openbox) in one run: nestrel in tray mode watching the key itself (its
+overlay's own marks read through the web engine's debugging protocol), then Flameshot and ksnip
+with the key bound to the command their users bind it to (their capture window shown). Each
+release goes to the server through XTEST; each capture is cancelled with Escape. Prints figures,
+never fails on time.
+
+Usage: bench/shell/key_to_overlay.py path/to/nestrel   (built with the editor's page)"""
+
+import shutil
+import socket
+import statistics
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE.parents[1] / "shell" / "tests" / "app"))
+sys.path.insert(0, str(HERE.parents[1] / "bench" / "capture"))
+
+import cdp  # noqa: E402
+from drive import Driver, Failure  # noqa: E402
+from peers import OVERLAY_MARKS  # noqa: E402
+from triggers import Client, openbox  # noqa: E402
+
+ROUNDS = 5
+OVERLAY = "^Select a region$"
+
+
+def press_print(d):
+    """Presses and releases Print Screen; answers when the release went to the server, in ms."""
+    presser = Client(d, "presses", "1", "0", "0.02")
+    presser.wait_line("done", timeout=10)
+    return float(next(line.split()[1] for line in presser.lines if line.startswith("released")))
+
+
+def overlay_marks(port, known):
+    """The marks of the overlay page that is not among the known ones, once it has them."""
+    deadline = time.time() + 30
+    while time.time() < deadline:
+        fresh = [p for p in cdp.pages(port) if p["id"] not in known and p["url"].endswith("overlay.html")]
+        if not fresh:
+            time.sleep(0.02)
+            continue
+        session = cdp.Session(fresh[0])
+        try:
+            return session.evaluate(OVERLAY_MARKS)
+        except (RuntimeError, ConnectionError):
+            time.sleep(0.02)  # a page that went away meanwhile: look again
+        finally:
+            session.close()
+    raise Failure("no overlay took input within 30 s")
+
+
+def nestrel(d):
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        port = s.getsockname()[1]
+    d.env["QTWEBENGINE_REMOTE_DEBUGGING"] = f"127.0.0.1:{port}"
+    shell = d.shell("--tray")
+    time.sleep(8)  # started and idle in the tray
+    ready, painted = [], []
+    for _ in range(ROUNDS):
+        known = {page["id"] for page in cdp.pages(port)}
+        released = press_print(d)
+        marks = overlay_marks(port, known)
+        ready.append(marks["ready"] - released)
+        painted.append(marks["painted"] - released)
+        d.desktop.xdotool("key", "Escape")
+        d.desktop.wait_visible(False, OVERLAY, timeout=20)
+        time.sleep(1)
+    shell.stop()
+    return {"to the overlay taking input": ready, "to the overlay's picture painted": painted}
+
+
+def peer(d, start, command, window_class):
+    if not shutil.which(start[0]):
+        return None
+    openbox(d, f"sh -c '{command}'")
+    process = subprocess.Popen(start, env=d.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(6)
+    shown = []
+    try:
+        for _ in range(ROUNDS):
+            before = set(d.desktop.xdotool("search", "--onlyvisible", "--class", window_class))
+            released = press_print(d)
+            while time.time() * 1000 - released < 30000:
+                now = set(d.desktop.xdotool("search", "--onlyvisible", "--class", window_class))
+                if now - before:
+                    shown.append(time.time() * 1000 - released)
+                    break
+                time.sleep(0.01)
+            time.sleep(0.5)
+            d.desktop.xdotool("key", "Escape")
+            time.sleep(1.5)
+    finally:
+        process.kill()
+        process.wait()
+    return {"to its capture window shown": shown}
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    driver = Driver(sys.argv[1])
+    try:
+        openbox(driver)  # its own configuration sends Print Screen to a screenshot program
+        results = [("nestrel", nestrel(driver)),
+                   ("flameshot", peer(driver, ["flameshot"], "flameshot gui", "flameshot")),
+                   ("ksnip", peer(driver, ["ksnip"], "ksnip --rectarea", "ksnip"))]
+    except Failure as failure:
+        sys.exit(f"benchmark failed: {failure}")
+    finally:
+        driver.finish()
+    print(f"Print Screen release at 1920x1080, median of {ROUNDS} (fastest, slowest), ms:")
+    for name, figures in results:
+        if figures is None:
+            print(f"  {name:9} not installed")
+            continue
+        for what, times in figures.items():
+            if times:
+                print(f"  {name:9} {what}: {statistics.median(times):.0f} ({min(times):.0f}, {max(times):.0f})")
+            else:
+                print(f"  {name:9} {what}: never")
+
+
+if __name__ == "__main__":
+    main()
