@@ -11,6 +11,8 @@ packages=(
   x11-xserver-utils xclip xterm hsetroot
   qt6-svg-dev dpkg-dev desktop-file-utils lintian shared-mime-info xdg-utils
   libfile-mimeinfo-perl libxcb-xinput-dev python3-xlib
+  qt6-wayland sway swaybg pipewire xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk
+  grim wl-clipboard wtype dbus-daemon fuse3 python3-dbus python3-gi
 )
 
 missing=()

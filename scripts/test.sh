@@ -52,6 +52,9 @@ scripts/test-browser.sh
 step "the desktop shell under Xvfb"
 scripts/test-shell.sh
 
+step "the desktop shell on a headless Wayland desktop, capturing through the desktop portal"
+scripts/test-wayland.sh
+
 step "release build and benchmarks (built, not timed)"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DNESTREL_BENCH=ON \
   -DNESTREL_TESTS=OFF >/dev/null

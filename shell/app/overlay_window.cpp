@@ -8,6 +8,7 @@
 #include <QWindow>
 #include <stdexcept>
 
+#include "app/capture_backend.h"
 #include "app/page.h"
 #include "app/page_scheme.h"
 
@@ -37,6 +38,10 @@ OverlayWindow::OverlayWindow(ShellPage* page) : page_(page), view_(new QWebEngin
 }
 
 void OverlayWindow::showOver(const DesktopBounds& bounds) {
+  if (onWayland()) {
+    showFullScreenOnWayland();
+    return;
+  }
   // Qt places windows in device-independent pixels; the desktop's rectangle is physical.
   const QScreen* screen = QGuiApplication::primaryScreen();
   const double ratio = screen ? screen->devicePixelRatio() : 1.0;
@@ -49,6 +54,20 @@ void OverlayWindow::showOver(const DesktopBounds& bounds) {
   }
   show();
   raise();
+  activateWindow();
+  if (!isVisible()) throw std::runtime_error("the overlay window could not be shown");
+}
+
+void OverlayWindow::showFullScreenOnWayland() {
+  // A Wayland client can neither place its windows nor keep them above others, and the window
+  // manager hints mean nothing there: a full-screen window is what the compositor puts over a
+  // whole output, panels included. With several outputs it covers the primary one.
+  setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) throw std::runtime_error("there is no output to show the overlay window on");
+  winId();
+  windowHandle()->setScreen(screen);
+  showFullScreen();
   activateWindow();
   if (!isVisible()) throw std::runtime_error("the overlay window could not be shown");
 }

@@ -24,6 +24,8 @@ class OverlayWindow : public QWidget {
   void showOver(const DesktopBounds& bounds);
 
  private:
+  void showFullScreenOnWayland();
+
   ShellPage* page_;
   QWebEngineView* view_;
 };

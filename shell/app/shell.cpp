@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "app/bridge.h"
+#include "app/capture_backend.h"
 #include "app/diagnostics.h"
 #include "app/key_watch.h"
 #include "app/main_window.h"
@@ -61,11 +62,11 @@ Shell::~Shell() {
 }
 
 void Shell::start() {
+  capture_ = captureBackend();
   serveHeldPicture([this] {
     std::lock_guard held(slot_.lock);
-    return slot_.capture
-               ? HeldPictureState{slot_.capture->png, slot_.capture->preview, false}
-               : HeldPictureState{nullptr, nullptr, slot_.capturing};
+    return slot_.capture ? HeldPictureState{slot_.capture->png, slot_.capture->preview, false}
+                         : HeldPictureState{nullptr, nullptr, slot_.capturing};
   });
   profile_ = makeProfile(this);
   const auto dispatch = [this](Bridge* bridge, int id, const QString& name, const QString& args) {

@@ -7,16 +7,17 @@
 #include <QThreadPool>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/capture.h"
+#include "core/capture_platform.h"
 #include "core/command_table.h"
 #include "core/json.h"
 #include "core/launch.h"
 #include "core/shell_commands.h"
 #include "core/trigger_gate.h"
-#include "linux/x11_capture.h"
 
 class QWebEngineProfile;
 
@@ -81,9 +82,9 @@ class Shell : public QObject, public Host {
   std::atomic<bool> closing_{false};
   QWebEngineProfile* profile_ = nullptr;
   QPointer<MainWindow> mainWindow_;
-  QPointer<OverlayWindow> overlay_;   // shown over the frozen desktop
-  QPointer<OverlayWindow> prepared_;  // hidden, its page loading, until the picture is held
-  X11Capture x11_;
+  QPointer<OverlayWindow> overlay_;           // shown over the frozen desktop
+  QPointer<OverlayWindow> prepared_;          // hidden, its page loading, until the picture is held
+  std::unique_ptr<CapturePlatform> capture_;  // none where the desktop cannot be photographed
   std::vector<QPointer<Bridge>> bridges_;
   Tray* tray_ = nullptr;
   KeyWatch* keys_ = nullptr;

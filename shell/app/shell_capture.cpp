@@ -3,10 +3,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QTimer>
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <thread>
 
+#include "app/capture_backend.h"
 #include "app/diagnostics.h"
 #include "app/main_window.h"
 #include "app/overlay_window.h"
@@ -17,6 +20,10 @@
 #include "core/window_list.h"
 
 namespace nestrel {
+
+namespace {
+constexpr std::chrono::milliseconds WAYLAND_CLIPBOARD_WAIT{500};
+}  // namespace
 
 void Shell::onUiThread(std::function<void()> work) {
   auto done = std::make_shared<std::promise<void>>();
@@ -67,14 +74,13 @@ void Shell::pause(std::chrono::milliseconds duration) {
 }
 
 std::vector<MonitorShot> Shell::photographMonitors() {
-  // Under Wayland an X11 connection would photograph XWayland's empty root window.
-  if (QGuiApplication::platformName() != "xcb") throw CommandFailure(CAPTURE_UNAVAILABLE);
-  return x11_.photographMonitors();
+  if (!capture_) throw CommandFailure(CAPTURE_UNAVAILABLE);
+  return capture_->photographMonitors();
 }
 
 std::vector<WindowFrame> Shell::windowFrames(const FrozenCapture& capture) {
-  if (QGuiApplication::platformName() != "xcb") return {};
-  const WindowSnapshot snapshot = x11_.windows();
+  if (!capture_) return {};
+  const WindowSnapshot snapshot = capture_->windows();
   return offeredWindows(snapshot.windows, snapshot.currentDesktop, capture);
 }
 
@@ -125,7 +131,10 @@ void Shell::closeOverlay() {
 }
 
 void Shell::putOnClipboard(const std::string& png) {
-  onUiThread([&png] {
+  // Qt counts a Wayland selection as ours the moment it asks for it; the compositor, which refuses
+  // one not made in answer to input, confirms it by offering it back to the focused window.
+  auto confirmed = std::make_shared<std::atomic<bool>>(false);
+  onUiThread([&png, confirmed] {
     auto* data = new QMimeData;
     data->setData(QStringLiteral("image/png"),
                   QByteArray(png.data(), static_cast<qsizetype>(png.size())));
@@ -136,7 +145,24 @@ void Shell::putOnClipboard(const std::string& png) {
           "Unknown error while interacting with the clipboard: the X server did not give "
           "nestrel the clipboard");
     }
+    if (!onWayland()) return;
+    auto* watch = new QObject(clipboard);
+    QObject::connect(clipboard, &QClipboard::dataChanged, watch, [confirmed, watch] {
+      *confirmed = true;
+      watch->deleteLater();
+    });
+    QTimer::singleShot(WAYLAND_CLIPBOARD_WAIT, watch, &QObject::deleteLater);
   });
+  if (!onWayland()) return;
+  const auto deadline = std::chrono::steady_clock::now() + WAYLAND_CLIPBOARD_WAIT;
+  while (!*confirmed && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  if (!*confirmed) {
+    throw CommandFailure(
+        "Unknown error while interacting with the clipboard: the Wayland compositor did not give "
+        "nestrel the clipboard");
+  }
 }
 
 void Shell::diagnose(const std::string& text) {

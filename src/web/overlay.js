@@ -165,6 +165,8 @@ async function boot() {
       }
     }
   }
+  // Where the desktop lists no windows (Wayland gives none) there is nothing to click.
+  if (desktop && JSON.parse(windows).length === 0) elements.tip.textContent = 'Drag the part to keep';
   const module = await loading;
   module.create(adapter);
   if (desktop) {

@@ -143,6 +143,14 @@ for (const scale of [1, 1.5]) {
         assert.deepEqual(problems, []);
       });
 
+    test('where the desktop lists no windows the hint only offers the drag', async () => {
+      const { page, problems } = await openOverlay(browser.context, hostAt(scale, { windows: [] }));
+      assert.equal(await page.textContent('#tip'), 'Drag the part to keep');
+      await drag(page, { x: 100, y: 100 }, { x: 102, y: 101 });
+      assert.equal(await selection(page), null, 'a click picks nothing');
+      assert.deepEqual(problems, []);
+    });
+
     test('a drag draws a region, labelled and sent in capture pixels by the Capture button',
       async () => {
         const { page } = await openOverlay(browser.context, hostAt(scale));

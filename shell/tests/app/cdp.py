@@ -1,6 +1,7 @@
 """A small client of the web engine's remote debugging protocol, for reading a page of the running
-program from outside it (QTWEBENGINE_REMOTE_DEBUGGING=127.0.0.1:PORT): the list of pages, and
-scripts evaluated in one of them. Only the few frames the protocol needs are spoken."""
+program from outside it (QTWEBENGINE_REMOTE_DEBUGGING=127.0.0.1:PORT): the list of pages, scripts
+evaluated in one of them, and real mouse and key events dispatched into it as a person's would
+arrive. Only the few frames the protocol needs are spoken."""
 
 import base64
 import json
@@ -30,6 +31,19 @@ def page_ending(port, suffix, timeout=10):
         if time.time() > deadline:
             raise TimeoutError(f"no page ending in {suffix}")
         time.sleep(0.02)
+
+
+def targets(port):
+    """Every page the program shows now."""
+    return pages(port)
+
+
+def wait_page(port, suffix, timeout=30):
+    """A session with the first page whose address ends with suffix, once it is there; or None."""
+    try:
+        return Session(page_ending(port, suffix, timeout))
+    except (TimeoutError, ConnectionError):
+        return None
 
 
 class Session:
@@ -111,6 +125,30 @@ class Session:
         if "exceptionDetails" in result:
             raise RuntimeError(f"the page threw: {result['exceptionDetails']}")
         return result["result"].get("value")
+
+    def mouse(self, kind, x, y, buttons=1):
+        self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left",
+                  buttons=buttons if kind != "mouseReleased" else 0, clickCount=1)
+
+    def drag(self, start, end, steps=8):
+        """The left button pressed at start, moved in steps and released at end."""
+        (x0, y0), (x1, y1) = start, end
+        self.mouse("mouseMoved", x0, y0, buttons=0)
+        self.mouse("mousePressed", x0, y0)
+        for i in range(1, steps + 1):
+            self.mouse("mouseMoved", x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps)
+        self.mouse("mouseReleased", x1, y1)
+
+    def key(self, key, code, virtual, closes=False):
+        """A key pressed and released; with `closes`, one whose press may close the page's window
+        before the press is even answered."""
+        try:
+            for kind in ("rawKeyDown", "keyUp"):
+                self.call("Input.dispatchKeyEvent", type=kind, key=key, code=code,
+                          windowsVirtualKeyCode=virtual, nativeVirtualKeyCode=virtual)
+        except ConnectionError:
+            if not closes:
+                raise
 
     def close(self):
         self.sock.close()

@@ -1,0 +1,418 @@
+#!/usr/bin/env python3
+"""Drives the real nestrel on a headless Wayland desktop made of Debian packages: sway (headless
+backend, pixman renderer) showing a known background, run as an unprivileged user since it refuses
+root; a session bus with PipeWire and xdg-desktop-portal (its wlr backend runs grim, its gtk
+backend provides the Access interface the portal needs before it offers screenshots). The program
+runs with QT_QPA_PLATFORM=wayland and is driven through the web engine's remote debugging port
+(QTWEBENGINE_REMOTE_DEBUGGING) and real key presses from a virtual keyboard (wtype).
+
+A second session bus holds a stand-in portal (fake_portal.py) for the answers a real one gives
+rarely: no portal at all, no Screenshot interface, a refusal, a file that is missing or no PNG.
+
+Usage: wayland.py path/to/nestrel
+Prints one line per scenario; exits non-zero on any failure. Every process it starts is ended."""
+
+import ctypes
+import json
+import os
+import pwd
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import cdp  # noqa: E402
+from capture import png_file, png_pixels  # noqa: E402
+from drive import Failure, Shell, check  # noqa: E402
+
+HERE = Path(__file__).resolve().parent
+SWAY_USER = "nestrel-wayland"
+WIDTH, HEIGHT = 1920, 1080
+# The texts the program fails a capture with, one per way a portal can fail it.
+NO_SERVICE = ("capturing the screen needs the desktop portal, and none answers on the session bus "
+              "(install xdg-desktop-portal and the portal backend of this desktop)")
+NO_SCREENSHOT = ("the desktop portal offers no screenshots on this desktop (its backend for this desktop "
+                 "may be missing)")
+REFUSED = "the desktop refused the screenshot or it was cancelled (desktop portal response 1)"
+FAILED = "the desktop could not take the screenshot (desktop portal response 2)"
+NO_FILE = "the desktop portal answered the screenshot request without naming a file"
+TIMEOUT = "the desktop portal did not answer the screenshot request within 30 seconds"
+MINIMAL_BUS = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir={folder}</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/><allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+
+def known(x, y):
+    """The background: every pixel differs from its neighbours, so an offset cut shows."""
+    return ((x * 7 + y * 3) & 255, (x * 13 ^ y * 5) & 255, (x + y * 11) & 255, 255)
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def wait_for(condition, what, timeout=20):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        value = condition()
+        if value:
+            return value
+        time.sleep(0.05)
+    raise Failure(f"{what} within {timeout} s")
+
+
+class Session:
+    """sway, PipeWire, the portal's session bus and the stand-in's; all gone on stop()."""
+
+    def __init__(self):
+        self.groups = []  # process groups we started, each ended as a whole
+        self.mounts = []
+        self.temp = Path(tempfile.mkdtemp(prefix="nestrel-wayland-"))
+        self.temp.chmod(0o755)  # the compositor's user reads its folder below
+        try:
+            self._start()
+        except BaseException:
+            self.stop()
+            raise
+
+    def _spawn(self, command, env, log, **options):
+        process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL, stdout=options.pop("stdout", log),
+                                   stderr=log, start_new_session=True, **options)
+        self.groups.append(process)
+        return process
+
+    def _start(self):
+        sway_dir = self.temp / "sway"
+        runtime = sway_dir / "runtime"
+        runtime.mkdir(parents=True, mode=0o700)
+        (sway_dir / "background.png").write_bytes(png_file(WIDTH, HEIGHT, known))
+        (sway_dir / "config").write_text(
+            f"output HEADLESS-1 mode {WIDTH}x{HEIGHT} position 0 0 bg {sway_dir / 'background.png'} fill\n"
+            "default_border none\nfocus_follows_mouse no\n")
+        home = sway_dir / "home"
+        home.mkdir()
+        prefix = []
+        if os.geteuid() == 0:
+            # sway refuses to run as root: a user of its own, made once.
+            try:
+                pwd.getpwnam(SWAY_USER)
+            except KeyError:
+                subprocess.run(["useradd", "--system", "--no-create-home", "--shell", "/usr/sbin/nologin",
+                                SWAY_USER], check=True)
+            user = pwd.getpwnam(SWAY_USER)
+            for path in (sway_dir, runtime, home, *sway_dir.iterdir()):
+                os.chown(path, user.pw_uid, user.pw_gid)
+            prefix = ["setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}", "--init-groups"]
+        sway_env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": str(home),
+                    "XDG_RUNTIME_DIR": str(runtime), "WLR_BACKENDS": "headless", "WLR_RENDERER": "pixman",
+                    "WLR_LIBINPUT_NO_DEVICES": "1"}
+        self.sway_log = open(self.temp / "sway.log", "wb")
+        self._spawn([*prefix, "sway", "-c", str(sway_dir / "config")], sway_env, self.sway_log)
+
+        def socket_named(pattern):
+            found = [p for p in runtime.glob(pattern) if p.is_socket()]
+            return found[0] if found else None
+        self.wayland = wait_for(lambda: socket_named("wayland-*"), "no Wayland socket from sway "
+                                f"(see {self.temp / 'sway.log'})")
+        self.swaysock = wait_for(lambda: socket_named("sway-ipc.*.sock"), "no sway IPC socket")
+
+        services = self.temp / "services"
+        services.mkdir(mode=0o700)
+        self.service_env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS")}
+        self.service_env.update(XDG_RUNTIME_DIR=str(services), WAYLAND_DISPLAY=str(self.wayland),
+                                XDG_CURRENT_DESKTOP="sway", XDG_SESSION_TYPE="wayland",
+                                NO_AT_BRIDGE="1", GTK_A11Y="none")
+        self.log = open(self.temp / "services.log", "wb")
+        self._spawn(["pipewire"], self.service_env, self.log)
+        wait_for(lambda: (services / "pipewire-0").exists(), "no PipeWire socket")
+        self.bus = self._bus(["dbus-daemon", "--session", "--nofork", "--print-address=1"])
+        self.mounts.append(services / "doc")  # the document portal's, which the portal starts
+        # The portal and its backends start as a desktop session starts them, before any program.
+        started = subprocess.run(["gdbus", "call", "--session", "--dest", "org.freedesktop.portal.Desktop",
+                                  "--object-path", "/org/freedesktop/portal/desktop", "--method",
+                                  "org.freedesktop.DBus.Properties.Get", "org.freedesktop.portal.Screenshot",
+                                  "version"], env=dict(self.service_env, DBUS_SESSION_BUS_ADDRESS=self.bus),
+                                 capture_output=True, text=True, timeout=60)
+        check(started.returncode == 0, f"the desktop portal offers no screenshots: {started.stderr.strip()}")
+
+        config = self.temp / "bare-bus.conf"
+        (self.temp / "bare-bus").mkdir()
+        config.write_text(MINIMAL_BUS.format(folder=self.temp / "bare-bus"))
+        self.bare_bus = self._bus(["dbus-daemon", f"--config-file={config}", "--nofork", "--print-address=1"])
+
+    def _bus(self, command):
+        process = self._spawn(command, self.service_env, self.log, stdout=subprocess.PIPE)
+        address = process.stdout.readline().decode().strip()
+        check(address.startswith("unix:"), f"{command[0]} gave no address")
+        return address
+
+    def client_env(self):
+        env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+        env.update(WAYLAND_DISPLAY=str(self.wayland), XDG_RUNTIME_DIR=str(self.temp / "services"))
+        return env
+
+    def keyboard(self):
+        """A keyboard on the seat, as every desktop has, until the process is killed: the compositor
+        lets a program set the clipboard only in answer to input it received."""
+        return subprocess.Popen(["wtype", "-s", "600000", "-k", "Shift_L"], env=self.client_env(),
+                                stderr=subprocess.DEVNULL, start_new_session=True)
+
+    def tree(self):
+        """sway's windows: name -> node, for every window it shows."""
+        result = subprocess.run(["swaymsg", "-s", str(self.swaysock), "-r", "-t", "get_tree"],
+                                capture_output=True, text=True, timeout=10)
+        check(result.returncode == 0, f"swaymsg: {result.stderr.strip()}")
+        windows = {}
+
+        def visit(node):
+            if node.get("type") in ("con", "floating_con") and node.get("pid"):
+                windows[node.get("name")] = node
+            for child in node.get("nodes", []) + node.get("floating_nodes", []):
+                visit(child)
+        visit(json.loads(result.stdout))
+        return windows
+
+    def stop(self):
+        for process in reversed(self.groups):
+            try:
+                os.killpg(process.pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+        for process in reversed(self.groups):
+            try:
+                process.wait(5)
+            except subprocess.TimeoutExpired:
+                try:
+                    os.killpg(process.pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+                process.wait()
+        for mount in self.mounts:
+            if os.path.ismount(mount):
+                subprocess.run(["fusermount3", "-u", "-z", str(mount)], capture_output=True)
+        shutil.rmtree(self.temp, ignore_errors=True)
+        deadline = time.time() + 5
+        while time.time() < deadline:
+            try:
+                if os.waitpid(-1, os.WNOHANG) == (0, 0):
+                    time.sleep(0.05)
+            except ChildProcessError:
+                break
+
+
+class Program:
+    """The role drive.py's Shell expects of its driver: one nestrel with its own runtime folder."""
+
+    started = []  # for their standard error when a scenario fails
+
+    def __init__(self, session, binary, bus):
+        self.binary = binary
+        self.port = free_port()
+        self.work = session.temp / f"work-{self.port}"
+        self.runtime = session.temp / f"runtime-{self.port}"
+        home = session.temp / f"home-{self.port}"
+        for folder in (self.work, self.runtime, home):
+            folder.mkdir(mode=0o700)
+        self.env = dict(session.client_env(), HOME=str(home), XDG_CONFIG_HOME=str(home / ".config"),
+                        XDG_CACHE_HOME=str(home / ".cache"), XDG_RUNTIME_DIR=str(self.runtime),
+                        QT_QPA_PLATFORM="wayland",
+                        DBUS_SESSION_BUS_ADDRESS=bus, QTWEBENGINE_REMOTE_DEBUGGING=str(self.port),
+                        NESTREL_PAGE_CONSOLE="1")
+        if os.geteuid() == 0:
+            self.env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
+        self.shell = Shell(self)
+        Program.started.append(self)
+        self.main = cdp.wait_page(self.port, "/index.html", timeout=60)
+        check(self.main, "the main page never appeared on the debugging port")
+        self.main.sock.settimeout(90)  # a capture may wait 30 s for a silent portal
+        wait_for(lambda: self.main.evaluate("!!window.nestrel && !!window.nestrelShell"), "no editor", 60)
+
+    def second_launch(self, *args):
+        return subprocess.run([self.binary, *args], env=dict(self.env, QTWEBENGINE_REMOTE_DEBUGGING=""),
+                              capture_output=True, timeout=20)
+
+    def overlay(self):
+        return any(t["url"].endswith("/overlay.html") for t in cdp.targets(self.port))
+
+    def stop(self):
+        self.main.close()
+        self.shell.stop()
+
+
+def main_window_back(session, program):
+    wait_for(lambda: "nestrel" in session.tree(), "the main window did not come back")
+    # The page loaded beside a failed photograph goes a moment after the editor comes back.
+    wait_for(lambda: "Select a region" not in session.tree() and not program.overlay(),
+             "an overlay stayed open", timeout=10)
+
+
+def refusals(session, binary):
+    """Each way the portal can fail a capture has its own text, brings the main window back and
+    leaves no overlay; a portal that answers before its reply to the call still gets through."""
+    program = Program(session, binary, session.bare_bus)
+    portal = None
+    try:
+        wait_for(lambda: "nestrel" in session.tree(), "the main window never showed")
+
+        def capture():
+            return program.main.evaluate(
+                "nestrelShell.invoke('capture_region').then(() => 'opened', (e) => String(e))")
+
+        check(capture() == NO_SERVICE, "with no portal on the bus")
+        main_window_back(session, program)
+        mode = session.temp / "portal-mode"
+        mode.write_text("no-screenshot")
+        portal = subprocess.Popen(["/usr/bin/python3", str(HERE / "fake_portal.py"), str(mode)],
+                                  env=dict(session.service_env, DBUS_SESSION_BUS_ADDRESS=session.bare_bus),
+                                  stdout=subprocess.PIPE, start_new_session=True)
+        check(portal.stdout.readline().strip() == b"ready", "the stand-in portal did not start")
+        not_png = Path(tempfile.mkstemp(prefix="nestrel-portal-", suffix=".png", dir="/tmp")[1])
+        missing = Path("/tmp") / f"nestrel-portal-missing-{os.getpid()}.png"
+        cases = [  # mode, expected outcome, why
+            ("no-screenshot", NO_SCREENSHOT, "a portal without the Screenshot interface"),
+            ("refuse", REFUSED, "response 1: refused or cancelled"),
+            ("fail", FAILED, "response 2: ended otherwise"),
+            ("no-file", NO_FILE, "success without a file"),
+            (f"answer {missing}", f"the desktop portal's screenshot file {missing} is missing", "a file gone"),
+            (f"answer {not_png}", f"the desktop portal's screenshot file {not_png} is not a PNG picture",
+             "a file that is no picture"),
+        ]
+        not_png.write_text("not a picture")
+        for portal_mode, expected, why in cases:
+            mode.write_text(portal_mode)
+            got = capture()
+            check(got == expected, f"{why}: {got!r}")
+            main_window_back(session, program)
+        check(not not_png.exists(), "the portal's file in /tmp was left behind")
+
+        # An answer sent before the reply to the call: listening first is what catches it.
+        early = Path(tempfile.mkstemp(prefix="nestrel-portal-", suffix=".png", dir="/tmp")[1])
+        early.write_bytes(png_file(64, 32, lambda x, y: (x * 4, y * 8, 7, 255)))
+        mode.write_text(f"early {early}")
+        check(capture() == "opened", "an answer sent before the call's reply was lost")
+        check(not early.exists(), "the portal's file in /tmp was left behind")
+        overlay = wait_for(lambda: cdp.wait_page(program.port, "/overlay.html", timeout=5), "no overlay page")
+        held = program.main.evaluate("nestrelShell.invoke('captured_desktop')")
+        check((held["width"], held["height"]) == (64, 32), f"held {held['width']}x{held['height']}")
+        wait_for(lambda: overlay.evaluate("!!document.getElementById('shot').naturalWidth"), "no picture")
+        # This seat has no keyboard or pointer, so nothing the program did answers input of the
+        # compositor's: it refuses the selection, and the copy must say so rather than claim it.
+        overlay.drag((100, 100), (400, 300))
+        overlay.key("Enter", "Enter", 13, closes=True)
+        overlay.close()
+        main_window_back(session, program)
+        refused = ("nestrel: could not copy the capture to the clipboard: Unknown error while interacting "
+                   "with the clipboard: the Wayland compositor did not give nestrel the clipboard")
+        wait_for(lambda: refused in program.shell.lines, "no word of the refused clipboard", timeout=5)
+        paste = subprocess.run(["wl-paste", "--list-types"], env=session.client_env(), capture_output=True)
+        check(paste.returncode != 0, f"the clipboard holds {paste.stdout!r}")
+
+        mode.write_text("silent")
+        started = time.time()
+        check(capture() == TIMEOUT, "a portal that never answers")
+        check(time.time() - started < 40, "the wait for an answer outlasted its limit")
+        main_window_back(session, program)
+        program.shell.check_stderr()
+    finally:
+        if portal:
+            os.killpg(portal.pid, signal.SIGTERM)
+            portal.wait()
+        program.stop()
+
+
+def captures_and_delivers(session, binary, figures):
+    """`nestrel --capture` hides the editor, photographs the desktop through the real portal, opens
+    a full-screen overlay; a region drawn there and confirmed with Enter lands on the Wayland
+    clipboard with exactly the background's pixels, and the editor comes back."""
+    program = Program(session, binary, session.bus)
+    keyboard = session.keyboard()
+    try:
+        wait_for(lambda: "nestrel" in session.tree(), "the main window never showed")
+        started = time.time()
+        launch = program.second_launch("--capture")
+        check(launch.returncode == 0, f"nestrel --capture ended with {launch.returncode}")
+        overlay = wait_for(lambda: cdp.wait_page(program.port, "/overlay.html", timeout=5),
+                           "no overlay page", timeout=30)
+        wait_for(lambda: overlay.evaluate("performance.getEntriesByName('nestrel-overlay-painted').length"),
+                 "the overlay never showed the picture")
+        figures.append(("nestrel --capture to the overlay showing the picture, the program's first "
+                        "capture, ms", round((time.time() - started) * 1000)))
+        windows = session.tree()
+        check("nestrel" not in windows, "the main window is shown during the capture")
+        window = windows.get("Select a region")
+        check(window, f"no overlay window among {list(windows)}")
+        check(window["fullscreen_mode"] == 1 and window["focused"], f"overlay window: {window['fullscreen_mode']}, "
+              f"focused {window['focused']}")
+        check((window["rect"]["width"], window["rect"]["height"]) == (WIDTH, HEIGHT), f"overlay {window['rect']}")
+        check(overlay.evaluate("[innerWidth, innerHeight]") == [WIDTH, HEIGHT], "the page does not fill the output")
+        check(overlay.evaluate("document.getElementById('tip').textContent") == "Drag the part to keep",
+              "the hint offers windows Wayland does not list")
+        check(not Path("/tmp/out.png").exists(), "the portal's file was left in /tmp")
+
+        overlay.drag((300, 200), (700, 500))
+        check(overlay.evaluate("document.getElementById('size').textContent") == "400 × 300", "size label")
+        subprocess.run(["wtype", "-k", "Return"], env=session.client_env(), check=True, timeout=10)
+        overlay.close()
+        main_window_back(session, program)
+        clip = subprocess.run(["wl-paste", "--no-newline", "--type", "image/png"], env=session.client_env(),
+                              capture_output=True, timeout=20)
+        check(clip.returncode == 0, f"wl-paste: {clip.stderr.decode().strip()}")
+        width, height, pixels = png_pixels(clip.stdout)
+        check((width, height) == (400, 300), f"the clipboard holds {width}x{height}")
+        expected = b"".join(bytes(known(x, y)) for y in range(200, 500) for x in range(300, 700))
+        check(pixels == expected, "the clipboard's pixels differ from the background's")
+        program.shell.check_stderr()
+    finally:
+        keyboard.kill()
+        keyboard.wait()
+        program.stop()
+
+
+def main():
+    binary = str(Path(sys.argv[1]).resolve())
+    # What sway and the bus start outlive them by a moment; as their reaper this driver clears
+    # them away instead of leaving them to an init that may never.
+    ctypes.CDLL(None, use_errno=True).prctl(36, 1, 0, 0, 0)  # PR_SET_CHILD_SUBREAPER
+    session = Session()
+    figures, passed, failed = [], 0, 0
+    try:
+        scenarios = [("portal failures", lambda: refusals(session, binary)),
+                     ("capture and delivery", lambda: captures_and_delivers(session, binary, figures))]
+        for name, scenario in [s for s in scenarios if s[0] in sys.argv[2:] or not sys.argv[2:]]:
+            try:
+                scenario()
+                passed += 1
+                print(f"ok      {name}", flush=True)
+            except (Failure, subprocess.TimeoutExpired, OSError, RuntimeError) as failure:
+                failed += 1
+                print(f"FAILED  {name}: {failure}", flush=True)
+                for program in Program.started:
+                    print("        nestrel: " + "\n        ".join(program.shell.lines[-10:]), flush=True)
+                for log in ("sway.log", "services.log"):
+                    tail = (session.temp / log).read_text(errors="replace").splitlines()[-8:]
+                    print(f"        {log}: " + "\n        ".join(tail), flush=True)
+    finally:
+        session.stop()
+    for name, value in figures:
+        print(f"figure  {name}: {value}")
+    print(f"{passed} passed, {failed} failed")
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == "__main__":
+    main()
