@@ -8,7 +8,6 @@ stand-in overlay does). Times are wall-clock on this machine: on a busy machine 
 
 import json
 import os
-import socket
 import re
 import shutil
 import subprocess
@@ -83,12 +82,6 @@ class Screen:
             p.wait()
 
 
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
 # When the overlay page accepted input and when the frame after its picture was decoded ran, in
 # the machine's clock: its own performance marks, read through the debugging protocol.
 OVERLAY_MARKS = """new Promise((resolve) => (function look() {
@@ -109,7 +102,7 @@ def overlay_marks(port):
 
 
 def nestrel(screen, binary, work):
-    port = free_port()
+    port = cdp.free_port()
     env = dict(screen.env, NESTREL_PAGE_CONSOLE="1", QTWEBENGINE_DISABLE_SANDBOX="1",
                XDG_RUNTIME_DIR=str(work), HOME=str(work),
                QTWEBENGINE_REMOTE_DEBUGGING=f"127.0.0.1:{port}")

@@ -9,7 +9,6 @@ never fails on time.
 Usage: bench/shell/key_to_overlay.py path/to/nestrel   (built with the editor's page)"""
 
 import shutil
-import socket
 import statistics
 import subprocess
 import sys
@@ -55,9 +54,7 @@ def overlay_marks(port, known):
 
 
 def nestrel(d):
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        port = s.getsockname()[1]
+    port = cdp.free_port()
     d.env["QTWEBENGINE_REMOTE_DEBUGGING"] = f"127.0.0.1:{port}"
     shell = d.shell("--tray")
     time.sleep(8)  # started and idle in the tray

@@ -11,6 +11,7 @@
 
 #include "core/base64.h"
 #include "core/failure.h"
+#include "core/read_all.h"
 #include "core/utf8_text.h"
 
 namespace nestrel {
@@ -41,22 +42,9 @@ std::string readBytes(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw osFailure(errno);
   std::string bytes;
-  struct stat info {};
-  if (fstat(fd, &info) == 0 && info.st_size > 0)
-    bytes.reserve(static_cast<std::size_t>(info.st_size));
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int code = errno;
-      ::close(fd);
-      throw osFailure(code);
-    }
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
+  const int failed = readAll(fd, bytes);
   ::close(fd);
+  if (failed) throw osFailure(failed);
   return bytes;
 }
 

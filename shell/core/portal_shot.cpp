@@ -15,6 +15,7 @@
 
 #include "core/failure.h"
 #include "core/png.h"
+#include "core/read_all.h"
 
 namespace nestrel {
 
@@ -46,20 +47,9 @@ std::string readRegularFile(const std::string& path) {
     throw fileFailure(path, "is not a regular file");
   }
   std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(info.st_size));
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int code = errno;
-      ::close(fd);
-      throw fileFailure(path, "cannot be read: " + osErrorText(code));
-    }
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
+  const int failed = readAll(fd, bytes);
   ::close(fd);
+  if (failed) throw fileFailure(path, "cannot be read: " + osErrorText(failed));
   return bytes;
 }
 

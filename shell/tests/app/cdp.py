@@ -12,6 +12,13 @@ import time
 import urllib.request
 
 
+def free_port():
+    """A local port nothing listens on, for QTWEBENGINE_REMOTE_DEBUGGING."""
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
 def pages(port):
     """The pages the program shows, as the protocol lists them (url, webSocketDebuggerUrl...)."""
     with urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list", timeout=5) as answer:

@@ -2,7 +2,6 @@
 region dragged or a window clicked on the frozen desktop with the real mouse, Enter to confirm;
 then the clipboard, the editor and the main window. And Escape, which changes nothing."""
 
-import socket
 import subprocess
 import time
 
@@ -132,9 +131,7 @@ def escape_changes_nothing(d):
     """Escape on the overlay: no picture, no event, and a main window hidden in the tray stays hidden.
     The next capture in the same program shows the desktop as it is then, not the one before."""
     desktop_without_print_binding(d)
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        port = s.getsockname()[1]
+    port = cdp.free_port()
     d.env["QTWEBENGINE_REMOTE_DEBUGGING"] = f"127.0.0.1:{port}"
     try:
         shell = d.shell("--tray", script="end_to_end.js")

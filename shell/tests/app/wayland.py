@@ -18,7 +18,6 @@ import os
 import pwd
 import shutil
 import signal
-import socket
 import subprocess
 import sys
 import tempfile
@@ -58,12 +57,6 @@ MINIMAL_BUS = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Confi
 def known(x, y):
     """The background: every pixel differs from its neighbours, so an offset cut shows."""
     return ((x * 7 + y * 3) & 255, (x * 13 ^ y * 5) & 255, (x + y * 11) & 255, 255)
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
 
 
 def wait_for(condition, what, timeout=20):
@@ -222,7 +215,7 @@ class Program:
 
     def __init__(self, session, binary, bus):
         self.binary = binary
-        self.port = free_port()
+        self.port = cdp.free_port()
         self.work = session.temp / f"work-{self.port}"
         self.runtime = session.temp / f"runtime-{self.port}"
         home = session.temp / f"home-{self.port}"
