@@ -3,8 +3,9 @@
 background, at 1920x1080 and 3840x2160. Prints figures; never fails on them.
 
 Usage: peers.py NESTREL_BINARY PNG_CODECS_BINARY
-nestrel must be built with pages that report when the overlay shows the picture (the tests'
-stand-in overlay does). Times are wall-clock on this machine: on a busy machine they grow."""
+nestrel must be built with the editor's pages, whose overlay marks when it takes input. When each
+overlay shows its dimmed picture is read off the screen. Times are wall-clock on this machine: on a
+busy machine they grow."""
 
 import json
 import os
@@ -21,6 +22,7 @@ HERE = Path(__file__).resolve().parent
 APP_TESTS = HERE.parent.parent / "shell" / "tests" / "app"
 sys.path.insert(0, str(APP_TESTS))
 import cdp  # noqa: E402
+from screen_watch import ScreenWatch  # noqa: E402
 RECORD = re.compile(r"^nestrel: console info: nestrel-test: (.*) \([^()]*:\d+\)$")
 
 
@@ -67,6 +69,7 @@ class Screen:
             number += os.read(read, 16)
         os.close(read)
         self.env = dict(os.environ, DISPLAY=":" + number.decode().strip())
+        self.width, self.height = width, height
         self.openbox = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
         time.sleep(1)
@@ -82,15 +85,18 @@ class Screen:
             p.wait()
 
 
-# When the overlay page accepted input and when the frame after its picture was decoded ran, in
-# the machine's clock: its own performance marks, read through the debugging protocol.
+# When the overlay page accepted input, in the machine's clock: its own performance mark, read
+# through the debugging protocol.
 OVERLAY_MARKS = """new Promise((resolve) => (function look() {
   const [ready] = performance.getEntriesByName('nestrel-overlay-ready');
-  const [painted] = performance.getEntriesByName('nestrel-overlay-painted');
-  if (!ready || !painted) return setTimeout(look, 10);
-  resolve({ ready: performance.timeOrigin + ready.startTime,
-            painted: performance.timeOrigin + painted.startTime });
+  if (!ready) return setTimeout(look, 10);
+  resolve({ ready: performance.timeOrigin + ready.startTime });
 })())"""
+
+
+def probe(screen):
+    """A point of the screen that every overlay dims and none draws its hints or controls over."""
+    return screen.width // 5, screen.height * 4 // 5
 
 
 def overlay_marks(port):
@@ -129,6 +135,7 @@ def nestrel(screen, binary, work):
         wait(lambda r: "ready" in r)
         time.sleep(2)
         idle = memory(process.pid)
+        watch = ScreenWatch(screen.env, *probe(screen))
         peak = idle
         marks = None
         while not any(r.get("step") == "chosen" for r in records):
@@ -139,12 +146,14 @@ def nestrel(screen, binary, work):
             time.sleep(0.02)
         capture = wait(lambda r: r.get("step") == "capture")
         chosen = wait(lambda r: r.get("step") == "chosen")
+        shown = watch.changed()
         since = lambda at: round(at - capture["asked"] - 220)  # noqa: E731
         return {"idle PSS MiB": round(idle[0]),
                 "capture to overlay window shown (capture_region answered), ms, 220 ms wait excluded":
                 since(capture["answered"]),
                 "capture to overlay accepting input, ms, 220 ms wait excluded": since(marks["ready"]),
-                "capture to overlay showing the picture, ms, 220 ms wait excluded": since(marks["painted"]),
+                "capture to overlay showing the dimmed picture on screen, ms, 220 ms wait excluded":
+                since(shown) if shown else "never",
                 "region_chosen 1920x1080 to the clipboard (capture-copied in the page), ms": chosen["copied"],
                 "region_chosen to its answer, ms": chosen["ms"],
                 "region_chosen to the editor given the screenshot (captured), ms": chosen["captured"],
@@ -163,6 +172,7 @@ def peer(screen, name, start, capture, window):
         time.sleep(6)
         idle = memory(process.pid)
         before = set(screen.visible("--class", window))
+        watch = ScreenWatch(screen.env, *probe(screen))
         asked = time.time()
         trigger = subprocess.Popen(capture, env=screen.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         shown = None
@@ -171,9 +181,12 @@ def peer(screen, name, start, capture, window):
                 shown = round((time.time() - asked) * 1000)
                 break
             time.sleep(0.01)
+        changed = watch.changed()
         subprocess.run(["xdotool", "key", "Escape"], env=screen.env)
         trigger.kill()
-        return {"idle PSS MiB": round(idle[0]), "capture to its window, ms": shown}
+        return {"idle PSS MiB": round(idle[0]), "capture to its window, ms": shown,
+                "capture to its dimmed picture on screen, ms":
+                round(changed - asked * 1000) if changed else "never"}
     finally:
         process.kill()
         process.wait()

@@ -165,14 +165,6 @@ int main(int argc, char** argv) {
               millis([&] { decodePng(held); }, runs));
   std::printf("%-44s %10.1f\n", "libspng (zlib)", millis([&] { spngDecode(held); }, runs));
   std::printf("%-44s %10.1f\n", "libpng (zlib)", millis([&] { libpngDecode(held); }, runs));
-  std::printf("%-44s %10.1f\n", "its 1080 middle rows read in place",
-              millis([&] { storedRows(held, 540, 1080); }, runs));
-  std::printf("\n%-44s %10.1f\n", "region_chosen work: rows, cut, encode, ms",
-              millis(
-                  [&] {
-                    const RgbaImage cut =
-                        cutRegion(*storedRows(held, 540, 1080), 960, 0, 1920, 1080);
-                    encodePng(cut);
-                  },
-                  runs));
+  std::printf("\n%-44s %10.1f\n", "region_chosen work: cut, encode, ms",
+              millis([&] { encodePng(cutRegion(desktop, 960, 540, 1920, 1080)); }, runs));
 }

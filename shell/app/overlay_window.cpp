@@ -2,6 +2,8 @@
 #include "app/overlay_window.h"
 
 #include <QGuiApplication>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWebEngineView>
@@ -24,17 +26,61 @@ OverlayWindow::OverlayWindow(ShellPage* page) : page_(page), view_(new QWebEngin
   // The editor's window may be hidden in the tray: closing this one must not end the program.
   setAttribute(Qt::WA_QuitOnClose, false);
   setAttribute(Qt::WA_DeleteOnClose, true);
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, Qt::black);
-  setPalette(palette);
-  setAutoFillBackground(true);
+  // The window paints every pixel itself: the picture, or black until there is one.
+  setAttribute(Qt::WA_OpaquePaintEvent, true);
   page_->setParent(view_);
-  page_->setBackgroundColor(Qt::black);
+  // The page draws the dimming, the selection and its controls; the picture shows through it.
+  // The web engine would take far longer to receive, decode and composite a 4K desktop than
+  // the window takes to paint it.
+  page_->setBackgroundColor(Qt::transparent);
   view_->setPage(page_);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(view_);
   page_->load(pageUrl("overlay.html"));
+}
+
+void OverlayWindow::prepareOutOfSight() {
+  if (onWayland()) return;
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect screens = screen->virtualGeometry();
+  // Right of every screen: outside the root window, so no photograph of it holds this window.
+  setGeometry(QRect(screens.right() + 1 + 64, screens.top(), screens.width(), screens.height()));
+  // Shown, it must not take the focus from the window being photographed, whose look changes.
+  setAttribute(Qt::WA_ShowWithoutActivating, true);
+  show();
+  setAttribute(Qt::WA_ShowWithoutActivating, false);
+}
+
+void OverlayWindow::setPicture(std::shared_ptr<const RgbaImage> picture) {
+  pixels_ = std::move(picture);
+  if (!pixels_ || pixels_->width == 0 || pixels_->height == 0) {
+    picture_ = QImage();
+  } else {
+    // Read as it is held, without a copy. The alpha is dropped: the parts no monitor covers are
+    // transparent black, which the window shows as black either way, and opaque pixels copy
+    // straight to the screen where pixels with alpha would be blended one by one.
+    picture_ = QImage(pixels_->pixels.data(), static_cast<int>(pixels_->width),
+                      static_cast<int>(pixels_->height), static_cast<qsizetype>(pixels_->rowBytes()),
+                      QImage::Format_RGBX8888);
+  }
+  update();
+}
+
+void OverlayWindow::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  if (picture_.isNull()) {
+    painter.fillRect(event->rect(), Qt::black);
+    return;
+  }
+  // The picture is in physical pixels and fills the window; only what needs painting is drawn.
+  const QRect target = event->rect();
+  const double sx = static_cast<double>(picture_.width()) / width();
+  const double sy = static_cast<double>(picture_.height()) / height();
+  painter.drawImage(QRectF(target), picture_,
+                    QRectF(target.x() * sx, target.y() * sy, target.width() * sx,
+                           target.height() * sy));
 }
 
 void OverlayWindow::showOver(const DesktopBounds& bounds) {

@@ -1,10 +1,13 @@
-// The overlay window: the frozen desktop's page over every monitor, above everything, without a
-// frame or a taskbar entry, holding the keyboard.
+// The overlay window: the frozen desktop over every monitor, above everything, without a frame
+// or a taskbar entry, holding the keyboard; the overlay's page, transparent, over the picture.
 #pragma once
 
+#include <QImage>
 #include <QWidget>
+#include <memory>
 
 #include "core/compose.h"
+#include "core/image.h"
 
 class QWebEngineView;
 
@@ -19,15 +22,28 @@ class OverlayWindow : public QWidget {
   explicit OverlayWindow(ShellPage* page);
   ShellPage* page() const { return page_; }
 
+  // Shows the window the size of the screens but beside them, where nobody sees it and no
+  // photograph of the screens holds it, so that its page lays itself out and draws its first frame
+  // before the picture is there. Only where windows can be placed (X11); elsewhere it stays hidden.
+  void prepareOutOfSight();
+
+  // The frozen desktop the window paints under its page, in physical pixels. Shared, not copied.
+  void setPicture(std::shared_ptr<const RgbaImage> picture);
+
   // Places the window over the desktop's rectangle, given in physical pixels, then shows it and
   // gives it the keyboard. Throws std::runtime_error with the reason when it cannot be shown there.
   void showOver(const DesktopBounds& bounds);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void showFullScreenOnWayland();
 
   ShellPage* page_;
   QWebEngineView* view_;
+  std::shared_ptr<const RgbaImage> pixels_;
+  QImage picture_;  // over pixels_
 };
 
 }  // namespace nestrel

@@ -6,8 +6,7 @@
 #include <QPointer>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
-#include <algorithm>
-#include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -37,44 +36,18 @@ QUrl pageUrl(const QString& page) {
 namespace {
 
 HeldPicture heldPicture;
+std::vector<QPointer<QWebEngineUrlRequestJob>> waitingForPicture;
 
-// Reads bytes it shares with their owner: a 4K desktop is tens of megabytes, and every copy of
-// it costs page faults as well as the copying.
-class SharedBytes : public QIODevice {
- public:
-  SharedBytes(std::shared_ptr<const std::string> bytes, QObject* parent)
-      : QIODevice(parent), bytes_(std::move(bytes)) {}
-  bool isSequential() const override { return false; }
-  qint64 size() const override { return static_cast<qint64>(bytes_->size()); }
-
- protected:
-  qint64 readData(char* data, qint64 most) override {
-    const qint64 count = std::min(most, size() - pos());
-    if (count <= 0) return 0;
-    std::memcpy(data, bytes_->data() + pos(), static_cast<std::size_t>(count));
-    return count;
-  }
-  qint64 writeData(const char*, qint64) override { return -1; }
-
- private:
-  std::shared_ptr<const std::string> bytes_;
-};
-
-struct Waiting {
-  QPointer<QWebEngineUrlRequestJob> job;
-  bool preview;
-};
-std::vector<Waiting> waitingForPicture;
-
-void replyWithPicture(QWebEngineUrlRequestJob* job, bool preview, const HeldPictureState& held) {
-  std::shared_ptr<const std::string> bytes = preview ? held.preview : held.png;
-  if (!bytes) {
+void replyWithSize(QWebEngineUrlRequestJob* job, const HeldPictureState& held) {
+  if (!held.held) {
     job->fail(QWebEngineUrlRequestJob::UrlNotFound);
     return;
   }
-  auto* device = new SharedBytes(std::move(bytes), job);
-  device->open(QIODevice::ReadOnly);
-  job->reply(preview ? "image/jpeg" : "image/png", device);
+  auto* buffer = new QBuffer(job);
+  buffer->setData(QByteArray::fromStdString(R"({"width":)" + std::to_string(held.width) +
+                                            R"(,"height":)" + std::to_string(held.height) + "}"));
+  buffer->open(QIODevice::ReadOnly);
+  job->reply("application/json", buffer);
 }
 
 }  // namespace
@@ -86,8 +59,8 @@ void serveHeldPicture(HeldPicture held) {
 void answerWaitingPictureRequests() {
   const auto waiting = std::exchange(waitingForPicture, {});
   const HeldPictureState held = heldPicture ? heldPicture() : HeldPictureState{};
-  for (const Waiting& waiter : waiting) {
-    if (waiter.job) replyWithPicture(waiter.job, waiter.preview, held);
+  for (const auto& job : waiting) {
+    if (job) replyWithSize(job, held);
   }
 }
 
@@ -102,14 +75,13 @@ void PageSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     job->fail(QWebEngineUrlRequestJob::UrlNotFound);
     return;
   }
-  if (path == HELD_PICTURE_PATH || path == HELD_PREVIEW_PATH) {
-    const bool preview = path == HELD_PREVIEW_PATH;
+  if (path == HELD_SIZE_PATH) {
     const HeldPictureState held = heldPicture ? heldPicture() : HeldPictureState{};
-    if (!held.png && held.coming) {
-      waitingForPicture.push_back({job, preview});
+    if (!held.held && held.coming) {
+      waitingForPicture.push_back(job);
       return;
     }
-    replyWithPicture(job, preview, held);
+    replyWithSize(job, held);
     return;
   }
   if (path.isEmpty() || path == "/") path = "/" NESTREL_MAIN_PAGE;

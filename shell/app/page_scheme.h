@@ -3,9 +3,8 @@
 
 #include <QUrl>
 #include <QWebEngineUrlSchemeHandler>
+#include <cstdint>
 #include <functional>
-#include <memory>
-#include <string>
 
 namespace nestrel {
 
@@ -18,21 +17,20 @@ void registerPageScheme();
 // nestrel://app/{page}
 QUrl pageUrl(const QString& page);
 
-// The held desktop picture as a PNG file and its JPEG preview, or null when no capture holds one;
-// and whether a capture is under way whose picture is still to come. The overlay loads them from
-// HELD_PREVIEW_PATH and HELD_PICTURE_PATH, read straight from the held bytes, where the same
-// bytes as base64 inside a command's answer cross the channel several times slower.
+// Whether a capture holds a picture, and its size; or whether one is under way whose picture is
+// still to come. The overlay's page asks for HELD_SIZE_PATH: its window paints the picture, so the
+// page needs only the size to lay the selection out in capture pixels.
 struct HeldPictureState {
-  std::shared_ptr<const std::string> png, preview;
+  bool held = false;
+  std::uint32_t width = 0, height = 0;
   bool coming = false;
 };
 using HeldPicture = std::function<HeldPictureState()>;
-inline constexpr const char* HELD_PICTURE_PATH = "/captured-desktop.png";
-inline constexpr const char* HELD_PREVIEW_PATH = "/captured-desktop.jpg";
+inline constexpr const char* HELD_SIZE_PATH = "/captured-desktop.json";
 void serveHeldPicture(HeldPicture held);
-// A request for a picture still to come waits, so that the overlay's page, loaded while the
-// desktop is photographed, receives and decodes it while its window is being shown. This answers
-// every waiting request: with the picture once it is held, else as not found. UI thread.
+// A request while a picture is still to come waits, so that the overlay's page, loaded while the
+// desktop is photographed, starts the moment its window shows the picture. This answers every
+// waiting request: with the size once the picture is held, else as not found. UI thread.
 void answerWaitingPictureRequests();
 
 class PageSchemeHandler : public QWebEngineUrlSchemeHandler {

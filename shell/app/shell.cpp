@@ -65,8 +65,9 @@ void Shell::start() {
   capture_ = captureBackend();
   serveHeldPicture([this] {
     std::lock_guard held(slot_.lock);
-    return slot_.capture ? HeldPictureState{slot_.capture->png, slot_.capture->preview, false}
-                         : HeldPictureState{nullptr, nullptr, slot_.capturing};
+    return slot_.capture
+               ? HeldPictureState{true, slot_.capture->width, slot_.capture->height, false}
+               : HeldPictureState{false, 0, 0, slot_.capturing};
   });
   profile_ = makeProfile(this);
   const auto dispatch = [this](Bridge* bridge, int id, const QString& name, const QString& args) {

@@ -59,7 +59,7 @@ class Shell : public QObject, public Host {
   void pause(std::chrono::milliseconds duration) override;
   std::vector<MonitorShot> photographMonitors() override;
   void prepareOverlay() override;
-  void openOverlay(const DesktopBounds& bounds) override;
+  void openOverlay(const DesktopBounds& bounds, std::shared_ptr<const RgbaImage> picture) override;
   void closeOverlay() override;
   void putOnClipboard(const std::string& png) override;
   void diagnose(const std::string& text) override;
@@ -83,7 +83,7 @@ class Shell : public QObject, public Host {
   QWebEngineProfile* profile_ = nullptr;
   QPointer<MainWindow> mainWindow_;
   QPointer<OverlayWindow> overlay_;           // shown over the frozen desktop
-  QPointer<OverlayWindow> prepared_;          // hidden, its page loading, until the picture is held
+  QPointer<OverlayWindow> prepared_;          // out of sight, its page loading, until the picture is held
   std::unique_ptr<CapturePlatform> capture_;  // none where the desktop cannot be photographed
   std::vector<QPointer<Bridge>> bridges_;
   Tray* tray_ = nullptr;

@@ -98,23 +98,26 @@ void Shell::prepareOverlay() {
   QMetaObject::invokeMethod(
       this,
       [this] {
-        if (!overlay_ && !prepared_) prepared_ = newOverlay();
+        if (overlay_ || prepared_) return;
+        prepared_ = newOverlay();
+        prepared_->prepareOutOfSight();
       },
       Qt::QueuedConnection);
 }
 
-void Shell::openOverlay(const DesktopBounds& bounds) {
-  onUiThread([this, bounds] {
+void Shell::openOverlay(const DesktopBounds& bounds, std::shared_ptr<const RgbaImage> picture) {
+  onUiThread([this, bounds, &picture] {
     if (overlay_) throw CommandFailure(OVERLAY_EXISTS);
-    // The picture crosses to the page while the window is placed and shown.
-    answerWaitingPictureRequests();
     overlay_ = prepared_ ? prepared_.data() : newOverlay();
     prepared_ = nullptr;
+    overlay_->setPicture(std::move(picture));
     try {
       overlay_->showOver(bounds);
     } catch (const std::exception& failure) {
       throw CommandFailure(failure.what());
     }
+    // The page learns the picture's size and starts taking input.
+    answerWaitingPictureRequests();
   });
 }
 

@@ -2,6 +2,7 @@
 #include "core/capture.h"
 
 #include "core/base64.h"
+#include "core/png.h"
 
 namespace nestrel {
 
@@ -10,7 +11,11 @@ Json toJson(const WindowFrame& frame) {
 }
 
 Json desktopAnswer(const FrozenCapture& capture) {
-  return Json{{"png", base64(*capture.png)}, {"width", capture.width}, {"height", capture.height}};
+  // Stored rather than compressed: the answer is read at once and dropped, and compressing a 4K
+  // desktop would cost ten times as long as the bytes take to cross.
+  return Json{{"png", base64(encodePng(*capture.pixels, HELD_PICTURE))},
+              {"width", capture.width},
+              {"height", capture.height}};
 }
 
 }  // namespace nestrel

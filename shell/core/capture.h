@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "core/image.h"
 #include "core/json.h"
 
 namespace nestrel {
@@ -16,12 +17,10 @@ namespace nestrel {
 inline constexpr const char* NOTHING_CAPTURED = "nothing has been captured";
 
 struct FrozenCapture {
-  // The composed desktop as a PNG file. Shared, never changed: the overlay's page reads it while
+  // The composed desktop's pixels. Shared, never changed: the overlay window paints them while
   // the slot may already hold the next capture, and tens of megabytes are not copied for that.
-  std::shared_ptr<const std::string> png;
-  // The same picture as a JPEG, which the overlay shows while the person chooses; none when it
-  // could not be made, and the overlay then shows the PNG.
-  std::shared_ptr<const std::string> preview;
+  // A PNG file is made of them only when one is asked for.
+  std::shared_ptr<const RgbaImage> pixels;
   std::uint32_t width = 0, height = 0;
   std::int32_t originX = 0, originY = 0;  // virtual-screen position of its top-left corner
 };
@@ -33,7 +32,7 @@ struct WindowFrame {
 
 Json toJson(const WindowFrame& frame);
 
-// The answer of captured_desktop: the held PNG in base64 with its size.
+// The answer of captured_desktop: the held picture as a PNG in base64, with its size.
 Json desktopAnswer(const FrozenCapture& capture);
 
 // The one slot that holds a FrozenCapture, touched only under its lock, and the two flags a

@@ -369,60 +369,6 @@ std::string encodePng(const RgbaImage& picture, PngSettings settings) {
   return out;
 }
 
-std::optional<RgbaImage> storedRows(std::string_view file, std::uint32_t top, std::uint32_t count) {
-  constexpr std::size_t BLOCK = 65535, IDAT_DATA = 41;
-  const auto header = pngHeader(file);
-  if (!header || header->bitDepth != 8 || header->colourType != 6 || header->interlace != 0 ||
-      header->width == 0 || std::uint64_t{header->width} * header->height > PNG_PIXEL_LIMIT ||
-      count == 0 || top >= header->height || count > header->height - top) {
-    return std::nullopt;
-  }
-  const auto* bytes = reinterpret_cast<const unsigned char*>(file.data());
-  const std::size_t stride = std::size_t{header->width} * 4 + 1;
-  const std::size_t raw = stride * header->height;
-  const std::size_t blocks = (raw + BLOCK - 1) / BLOCK;
-  const std::size_t zlib = 2 + raw + 5 * blocks + 4;
-  // One image chunk right after the header, holding stored blocks of the full size, then the end.
-  if (file.size() != IDAT_DATA + zlib + 4 + 12 || readU32(bytes + 33) != zlib ||
-      std::memcmp(bytes + 37, "IDAT", 4) != 0 || bytes[IDAT_DATA] != 0x78 ||
-      bytes[IDAT_DATA + 1] != 0x01 || std::memcmp(bytes + IDAT_DATA + zlib + 8, "IEND", 4) != 0) {
-    return std::nullopt;
-  }
-  const unsigned char* stream = bytes + IDAT_DATA + 2;
-  for (std::size_t b = 0; b < blocks; ++b) {
-    const unsigned char* head = stream + b * (BLOCK + 5);
-    const std::size_t length = std::min(BLOCK, raw - b * BLOCK);
-    const std::size_t stated = std::size_t{head[1]} | std::size_t{head[2]} << 8;
-    const std::size_t inverted = std::size_t{head[3]} | std::size_t{head[4]} << 8;
-    if (head[0] != (b + 1 == blocks ? 1 : 0) || stated != length ||
-        inverted != (~length & 0xffff)) {
-      return std::nullopt;
-    }
-  }
-  // The byte at `at` of the filtered rows, as laid out between the block headers.
-  const auto copy = [&](std::size_t at, std::size_t length, std::uint8_t* to) {
-    while (length) {
-      const std::size_t within = at % BLOCK;
-      const std::size_t take = std::min(length, BLOCK - within);
-      std::memcpy(to, stream + at / BLOCK * (BLOCK + 5) + 5 + within, take);
-      to += take;
-      at += take;
-      length -= take;
-    }
-  };
-  RgbaImage rows;
-  rows.width = header->width;
-  rows.height = count;
-  rows.pixels.resize((stride - 1) * count);
-  for (std::size_t r = 0; r < count; ++r) {
-    std::uint8_t filter = 0;
-    copy((top + r) * stride, 1, &filter);
-    if (filter != 0) return std::nullopt;
-    copy((top + r) * stride + 1, stride - 1, rows.pixels.data() + r * (stride - 1));
-  }
-  return rows;
-}
-
 RgbaImage decodePng(std::string_view file) {
   const auto header = pngHeader(file);
   if (!header) refuse("it does not start with a PNG signature and header");

@@ -26,8 +26,8 @@ struct PngSettings {
   PngFilter filter = PngFilter::Sub;
 };
 
-// The held desktop is read back within seconds and then dropped: stored blocks cost a copy where
-// even the fastest compression costs five times as much (bench/capture/png_codecs.cpp).
+// The held desktop crosses to a page as a file that is read once and dropped: stored blocks cost a
+// copy where even the fastest compression costs five times as much (bench/capture/png_codecs.cpp).
 inline constexpr PngSettings HELD_PICTURE{0, PngFilter::None};
 
 // An 8-bit RGBA PNG file of the picture. Fails with a CommandFailure for a picture with no pixels
@@ -36,11 +36,6 @@ std::string encodePng(const RgbaImage& picture, PngSettings settings = {});
 
 // Any valid PNG file as 8-bit RGBA. Fails with a CommandFailure carrying the decoder's text.
 RgbaImage decodePng(std::string_view file);
-
-// Rows [top, top + count) of a file written with HELD_PICTURE, copied out in place: cutting a
-// region from a held 4K desktop then costs the region, not the whole picture. None when the file
-// is not laid out that way (or the rows lie outside it); decodePng reads it then.
-std::optional<RgbaImage> storedRows(std::string_view file, std::uint32_t top, std::uint32_t count);
 
 // Pictures larger than this many pixels are refused rather than allocated (1 GiB of RGBA).
 inline constexpr std::uint64_t PNG_PIXEL_LIMIT = std::uint64_t{1} << 28;

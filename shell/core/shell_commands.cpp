@@ -2,7 +2,6 @@
 #include "core/shell_commands.h"
 
 #include <algorithm>
-#include <future>
 #include <memory>
 
 #include "core/base64.h"
@@ -10,7 +9,6 @@
 #include "core/events.h"
 #include "core/failure.h"
 #include "core/file_replace.h"
-#include "core/jpeg.h"
 #include "core/png.h"
 #include "core/region.h"
 #include "core/utf8_text.h"
@@ -110,20 +108,9 @@ Json capture_region(Host& host, CaptureSlot& slot) {
   FrozenCapture frozen;
   DesktopBounds bounds;
   try {
-    const RgbaImage desktop = composeDesktop(host.photographMonitors(), &bounds);
-    // The preview is made beside the PNG, on a second core, from the same pixels.
-    auto preview = std::async(std::launch::async, [&desktop]() {
-      try {
-        return std::make_shared<const std::string>(encodeJpeg(desktop));
-      } catch (const std::exception&) {
-        return std::shared_ptr<const std::string>();
-      }
-    });
-    frozen = FrozenCapture{std::make_shared<const std::string>(encodePng(desktop, HELD_PICTURE)),
-                           preview.get(),
-                           desktop.width,
-                           desktop.height,
-                           bounds.originX,
+    auto desktop =
+        std::make_shared<const RgbaImage>(composeDesktop(host.photographMonitors(), &bounds));
+    frozen = FrozenCapture{desktop, desktop->width, desktop->height, bounds.originX,
                            bounds.originY};
   } catch (...) {
     host.closeOverlay();
@@ -131,12 +118,13 @@ Json capture_region(Host& host, CaptureSlot& slot) {
     throw;
   }
   slot.wasMaximized = main.maximized;
+  const std::shared_ptr<const RgbaImage> picture = frozen.pixels;
   {
     std::lock_guard held(slot.lock);
     slot.capture = std::move(frozen);
   }
   try {
-    host.openOverlay(bounds);
+    host.openOverlay(bounds, picture);
   } catch (...) {
     // Nothing would ever send the region or the cancel: end the capture as a cancel does.
     {
@@ -155,21 +143,6 @@ void close_overlay(Host& host, CaptureSlot& slot, bool showMain) {
   if (showMain) host.restoreMainWindow(slot.wasMaximized);
 }
 
-// The region of the held picture. Only its rows are read where the picture is stored as the
-// capture stores it; the whole picture is decoded otherwise, with the same limits either way.
-RgbaImage cutHeld(const FrozenCapture& held, std::uint32_t x, std::uint32_t y, std::uint32_t width,
-                  std::uint32_t height) {
-  const std::uint32_t top = std::min(y, held.height);
-  const std::uint32_t rows =
-      std::min(std::max<std::uint32_t>(std::min(height, held.height - top), 1), held.height - top);
-  if (rows > 0) {
-    if (const auto band = storedRows(*held.png, top, rows); band && band->width == held.width) {
-      return cutRegion(*band, x, 0, width, rows);
-    }
-  }
-  return cutRegion(decodePng(*held.png), x, y, width, height);
-}
-
 Json region_chosen(Host& host, CaptureSlot& slot, const Arguments& args) {
   const std::uint32_t x = args.u32("x"), y = args.u32("y");
   const std::uint32_t width = args.u32("width"), height = args.u32("height");
@@ -179,7 +152,7 @@ Json region_chosen(Host& host, CaptureSlot& slot, const Arguments& args) {
     // Emptied under the same hold that read it: a capture started meanwhile keeps its picture.
     std::lock_guard held(slot.lock);
     if (!slot.capture) throw CommandFailure(NOTHING_CAPTURED);
-    RgbaImage cut = cutHeld(*slot.capture, x, y, width, height);
+    RgbaImage cut = cutRegion(*slot.capture->pixels, x, y, width, height);
     if (rounded) roundCorners(cut, *rounded);
     png = encodePng(cut);
     slot.capture.reset();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,12 +56,15 @@ class Host {
   virtual void pause(std::chrono::milliseconds duration) = 0;
   // Fails with the system's text, or NO_MONITOR.
   virtual std::vector<MonitorShot> photographMonitors() = 0;
-  // Starts building the overlay window, hidden, so that its page loads while the desktop is being
-  // photographed; nothing waits for it. openOverlay then shows that window, closeOverlay drops it.
+  // Starts building the overlay window, out of sight, so that its page loads and lays itself out
+  // while the desktop is being photographed; nothing waits for it. openOverlay then shows that
+  // window, closeOverlay drops it.
   virtual void prepareOverlay() = 0;
-  // Builds the overlay window over the frozen desktop (or takes the prepared one), places it,
-  // shows it and focuses it. Fails with the window platform's text, or OVERLAY_EXISTS.
-  virtual void openOverlay(const DesktopBounds& bounds) = 0;
+  // Builds the overlay window over the frozen desktop (or takes the prepared one), has it paint
+  // the picture, places it, shows it and focuses it. Fails with the window platform's text, or
+  // OVERLAY_EXISTS.
+  virtual void openOverlay(const DesktopBounds& bounds,
+                           std::shared_ptr<const RgbaImage> picture) = 0;
   // Closes the overlay window, shown or only prepared.
   virtual void closeOverlay() = 0;
   // Puts an 8-bit RGBA PNG file on the clipboard as it is; fails with the clipboard's text.

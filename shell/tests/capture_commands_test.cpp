@@ -1,7 +1,6 @@
 // A capture through the command table: the order of window operations, what is held, what the
 // clipboard and the editor receive, and every failure's text and what it leaves behind.
 #include <gtest/gtest.h>
-#include <turbojpeg.h>
 
 #include <cstdlib>
 
@@ -73,26 +72,10 @@ TEST_F(Capture, FreezesEveryMonitorThenOpensTheOverlayOverThem) {
   EXPECT_EQ(at(0, 102), (std::vector<int>{0, 0, 0, 0}));        // the strip below it
   EXPECT_EQ(at(128, 107), (std::vector<int>{0, 107, 0, 255}));  // the primary
 
-  // The overlay's preview is the same picture, near enough to the eye.
-  ASSERT_TRUE(slot.capture->preview);
-  const std::string& jpeg = *slot.capture->preview;
-  tjhandle decoder = tjInitDecompress();
-  std::vector<std::uint8_t> shown(320 * 108 * 4);
-  int width = 0, height = 0, sampling = 0, colours = 0;
-  ASSERT_EQ(tjDecompressHeader3(decoder, reinterpret_cast<const unsigned char*>(jpeg.data()),
-                                jpeg.size(), &width, &height, &sampling, &colours),
-            0);
-  EXPECT_EQ(width, 320);
-  EXPECT_EQ(height, 108);
-  ASSERT_EQ(tjDecompress2(decoder, reinterpret_cast<const unsigned char*>(jpeg.data()), jpeg.size(),
-                          shown.data(), 320, 0, 108, TJPF_RGBA, 0),
-            0);
-  tjDestroy(decoder);
-  for (const auto& [x, y] : {std::pair{200, 50}, std::pair{20, 20}}) {
-    for (int c = 0; c < 3; ++c) {
-      EXPECT_NEAR(shown[(y * 320 + x) * 4 + c], at(x, y)[c], 8) << x << "," << y << " " << c;
-    }
-  }
+  // The overlay paints the very pixels a region is cut from.
+  ASSERT_TRUE(host.overlayPicture);
+  EXPECT_EQ(host.overlayPicture->width, 320u);
+  EXPECT_EQ(host.overlayPicture->pixels, held.pixels);
 }
 
 TEST_F(Capture, AFailedPhotographBringsTheMainWindowBackAsItWas) {
@@ -180,7 +163,7 @@ TEST_F(Capture, AClipboardThatRefusesStillDeliversThePicture) {
 TEST_F(Capture, BadRegionsFailAndKeepThePictureHeld) {
   host.monitors = {shot(0, 0, 20, 10)};
   ASSERT_TRUE(send("capture_region").ok);
-  const std::string held = *slot.capture->png;
+  const auto held = slot.capture->pixels;
   host.log.clear();
   const std::pair<Json, std::string> cases[] = {
       {region(20, 0, 5, 5, nullptr), "the region lies outside the captured picture"},
@@ -197,16 +180,8 @@ TEST_F(Capture, BadRegionsFailAndKeepThePictureHeld) {
   }
   EXPECT_TRUE(host.log.empty()) << "no window operation, no clipboard, no event";
   ASSERT_TRUE(slot.capture);
-  EXPECT_EQ(*slot.capture->png, held);
-  // A held picture that does not decode fails with the decoder's text and stays.
-  slot.capture->png = std::make_shared<const std::string>("not a png");
-  EXPECT_EQ(send("region_chosen", region(0, 0, 5, 5, nullptr)),
-            (Outcome{false,
-                     "the picture is not a valid PNG file: it does not start with a PNG signature "
-                     "and header"}));
-  EXPECT_TRUE(slot.capture);
+  EXPECT_EQ(slot.capture->pixels, held);
   // Square corners for a negative radius, and a zero size is one pixel.
-  slot.capture->png = std::make_shared<const std::string>(held);
   EXPECT_TRUE(send("region_chosen", region(3, 4, 0, 0, -8.0)).ok);
   const RgbaImage one = decodePng(host.clipboard.back());
   EXPECT_EQ(one.width * one.height, 1u);

@@ -225,7 +225,7 @@ TEST(RoundedCorners, ScaleAnAlphaThatIsAlreadyPartial) {
 }
 
 TEST(WindowList, OffersOnlyPickableWindowsWithTheirVisibleFrames) {
-  const FrozenCapture capture{nullptr, nullptr, 3200, 1080, -1280, 0};
+  const FrozenCapture capture{nullptr, 3200, 1080, -1280, 0};
   WindowRecord base;
   base.title = "xterm";
   base.x = 100;

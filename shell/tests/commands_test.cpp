@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "core/capture.h"
+#include "core/base64.h"
 #include "core/documents.h"
+#include "core/png.h"
 #include "core/shell_commands.h"
 #include "tests/scripted_host.h"
 #include "tests/test_support.h"
@@ -192,9 +194,14 @@ TEST_F(Commands, CaptureCommandsAnswerAsIfNothingWasCaptured) {
 }
 
 TEST_F(Commands, AHeldCaptureIsReadBackUntilCancelled) {
-  slot.capture = FrozenCapture{std::make_shared<const std::string>("Ma"), nullptr, 3, 2, -1280, 0};
+  auto pixels = std::make_shared<RgbaImage>(transparentImage(3, 2));
+  pixels->pixels[4 * 4] = 200;  // the second row's middle pixel
+  slot.capture = FrozenCapture{pixels, 3, 2, -1280, 0};
   host.frames = {{-40, 10, 9, 9}};
-  EXPECT_EQ(answer("captured_desktop", Json::object()), R"({"png":"TWE=","width":3,"height":2})");
+  const Json desktop = Json::parse(answer("captured_desktop", Json::object()));
+  EXPECT_EQ(desktop["width"], 3);
+  EXPECT_EQ(desktop["height"], 2);
+  EXPECT_EQ(decodePng(*fromBase64(desktop["png"].get<std::string>())).pixels, pixels->pixels);
   EXPECT_EQ(answer("screen_windows", Json::object()), R"([{"x":-40,"y":10,"width":9,"height":9}])");
   EXPECT_EQ(answer("region_cancelled", Json::object()), "null");
   EXPECT_EQ(failure("captured_desktop", Json::object()), "nothing has been captured");

@@ -65,26 +65,7 @@ TEST(Png, StoredFilesReadBackThroughLibspngAndOurs) {
         << w << "x" << h;
     EXPECT_EQ(pixels, picture.pixels) << w << "x" << h;
     EXPECT_EQ(decodePng(file).pixels, picture.pixels) << w << "x" << h;
-    // Rows read in place, across block boundaries: all, the last, the lower half.
-    for (const auto& [top, count] :
-         {std::pair{0u, h}, std::pair{h - 1, 1u}, std::pair{h / 2, h - h / 2}}) {
-      const auto rows = storedRows(file, top, count);
-      ASSERT_TRUE(rows) << w << "x" << h << " from " << top;
-      EXPECT_EQ(rows->width, w);
-      EXPECT_EQ(rows->height, count);
-      const auto from = picture.pixels.begin() + std::ptrdiff_t{top} * w * 4;
-      EXPECT_TRUE(std::equal(rows->pixels.begin(), rows->pixels.end(), from))
-          << w << "x" << h << " from " << top;
-    }
-    EXPECT_FALSE(storedRows(file, h, 1)) << "past the last row";
-    EXPECT_FALSE(storedRows(file, 0, h + 1)) << "more rows than there are";
   }
-  // Compressed files, and stored ones whose blocks were tampered with, go the decoder's way.
-  const std::string compressed = encodePng(noisy(40, 30));
-  EXPECT_FALSE(storedRows(compressed, 0, 1));
-  std::string tampered = encodePng(noisy(40, 30), HELD_PICTURE);
-  tampered[44] ^= 0x10;  // the first block's length
-  EXPECT_FALSE(storedRows(tampered, 0, 1));
 }
 
 // A 16-bit RGB file with Adam7 interlacing, written by libspng: the decoder's other path.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,11 +62,13 @@ struct ScriptedHost : Host {
     if (photographFails) throw CommandFailure(*photographFails);
     return monitors;
   }
-  void openOverlay(const DesktopBounds& b) override {
+  void openOverlay(const DesktopBounds& b, std::shared_ptr<const RgbaImage> shown) override {
+    overlayPicture = std::move(shown);
     log.push_back("overlay " + std::to_string(b.originX) + "," + std::to_string(b.originY) + " " +
                   std::to_string(b.width) + "x" + std::to_string(b.height));
     if (overlayFails) throw CommandFailure(*overlayFails);
   }
+  std::shared_ptr<const RgbaImage> overlayPicture;  // what the last overlay was given to paint
   void prepareOverlay() override { log.push_back("prepare overlay"); }
   void closeOverlay() override { log.push_back("close overlay"); }
   void putOnClipboard(const std::string& png) override {

@@ -104,33 +104,21 @@ $('drop').addEventListener('click', () => {
   if (picker) picker.drop(); else cancel();
 });
 
-// Whether the picture loads from the file, with a size.
-function loads(file) {
-  return new Promise((resolve) => {
-    shot.onload = () => resolve(shot.naturalWidth > 0 && shot.naturalHeight > 0);
-    shot.onerror = () => resolve(false);
-    shot.src = file;
-  });
-}
-
-// The held picture and its size in capture pixels, or null when there is none to show. Inside
-// the program the picture is a file on the page's own origin, which crosses several times faster
-// than the same bytes in base64 through the command channel. The command's answer is the way
-// elsewhere, and when that file cannot be read.
+// The held picture's size in capture pixels, or null when there is none to show. Inside the
+// program its window paints the picture under this page, which then only needs the size: the
+// web engine would take far longer to receive, decode and composite a 4K desktop. Elsewhere, and
+// when the size cannot be read, the picture comes in the command's answer and the page shows it.
 async function heldPicture() {
   if (location.protocol === 'nestrel:') {
-    // The JPEG preview first: the web engine takes a 4K desktop's PNG several times longer to
-    // receive and decode. What is delivered is cut from the exact PNG either way.
-    // Loaded is enough to go on: the picker takes input while the picture is painted, where
-    // waiting for decode() would hold the first gesture back by a frame or more.
-    // Every overlay asks afresh: the renderer that kept an earlier capture's picture under the
-    // same address would show it again.
-    const fresh = `?capture=${Date.now()}-${Math.random().toString(36).slice(2)}`;
-    for (const file of ['captured-desktop.jpg', 'captured-desktop.png']) {
-      if (await loads(file + fresh)) return { width: shot.naturalWidth, height: shot.naturalHeight };
-      // Else the next way, and at last the shell's answer.
+    try {
+      const answer = await fetch('captured-desktop.json', { cache: 'no-store' });
+      if (answer.ok) {
+        const { width, height } = await answer.json();
+        return { width: Number(width), height: Number(height), below: true };
+      }
+    } catch (e) {
+      // The command's answer then.
     }
-    shot.onload = shot.onerror = null;
   }
   let desktop = null;
   try {
@@ -139,6 +127,7 @@ async function heldPicture() {
     return null;
   }
   if (!desktop || typeof desktop.png !== 'string') return null;
+  root.classList.add('own-picture');
   shot.src = `data:image/png;base64,${desktop.png}`;
   try {
     await shot.decode();
@@ -146,12 +135,13 @@ async function heldPicture() {
     // A picture that does not decode leaves nothing to choose from: only cancelling remains.
     return null;
   }
-  return { width: Number(desktop.width), height: Number(desktop.height) };
+  return { width: Number(desktop.width), height: Number(desktop.height), below: false };
 }
 
 async function boot() {
   // The picker's code loads while the shell photographs and answers. The desktop program loads
-  // this page while it photographs the desktop: the picture's request waits until it is held.
+  // this page while it photographs the desktop: the request for the size waits until the
+  // picture is held.
   const loading = createNestrelOverlay();
   let desktop = null;
   let windows = '[]';
@@ -177,8 +167,9 @@ async function boot() {
   }
   picker = module;
   performance.mark('nestrel-overlay-ready');
-  // The frame after the picture is decoded is the one that shows it.
-  if (desktop) {
+  // Where the page shows the picture itself, the frame after it is decoded is the one that
+  // shows it.
+  if (desktop && !desktop.below) {
     shot.decode().catch(() => {}).then(() => requestAnimationFrame(
       () => performance.mark('nestrel-overlay-painted')));
   }

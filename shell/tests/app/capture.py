@@ -16,6 +16,19 @@ from drive import Failure, check
 OVERLAY = "^Select a region$"
 
 
+def overlay_windows(d):
+    """The overlay windows shown over the screen. While it photographs the screen the program
+    keeps the next overlay beside it, out of sight: that one does not count."""
+    width = int(d.desktop.xdotool("getdisplaygeometry")[0])
+    shown = []
+    for window in d.desktop.xdotool("search", "--onlyvisible", "--name", OVERLAY):
+        geometry = " ".join(d.desktop.xdotool("getwindowgeometry", window))
+        position = geometry.split("Position: ")[1].split()[0] if "Position: " in geometry else ""
+        if position and int(position.split(",")[0]) < width:
+            shown.append(window)
+    return shown
+
+
 def png_file(width, height, pixel):
     """An 8-bit RGBA PNG whose pixel(x, y) gives (r, g, b, a)."""
     rows = bytearray()
@@ -130,7 +143,7 @@ def captures_and_delivers(d):
 
     capture = step("capture")
     check(capture["ok"] and capture["value"] is None, f"capture_region: {capture}")
-    overlay = d.desktop.xdotool("search", "--onlyvisible", "--name", OVERLAY)
+    overlay = overlay_windows(d)
     check(len(overlay) == 1, f"{len(overlay)} visible overlay windows")
     geometry = " ".join(d.desktop.xdotool("getwindowgeometry", overlay[0]))
     check("Position: 0,0" in geometry and "1920x1080" in geometry, f"overlay geometry: {geometry}")
@@ -154,7 +167,7 @@ def captures_and_delivers(d):
     shown = None
     if os.environ.get("NESTREL_STAND_IN_OVERLAY"):
         shown = shell.wait_record(lambda r: r.get("overlay") == "shown", "the overlay showing the picture")
-        check(shown["sameBytes"], "captured_desktop and the page scheme hold different pictures")
+        check(shown["sameSize"], "captured_desktop and the page scheme give different sizes")
     outside = step("outside")
     check(outside == {"step": "outside", "ok": False, "error": "the region lies outside the captured picture",
                       "type": "string"}, f"region outside: {outside}")
@@ -183,8 +196,8 @@ def captures_and_delivers(d):
     d.figures.append(("capture_region at 1920x1080 (220 ms wait included), ms", round(capture["ms"])))
     d.figures.append(("captured_desktop round trip at 1920x1080, ms", round(desktop["ms"])))
     if shown:
-        d.figures.append(("held picture at 1920x1080 to the overlay: bytes, scheme ms, channel ms, decode ms",
-                          (shown["bytes"], shown["schemeMs"], shown["channelMs"], shown["decodeMs"])))
+        d.figures.append(("held picture's size to the overlay page, ms; captured_desktop at 1920x1080, ms",
+                          (shown["schemeMs"], shown["channelMs"])))
 
 
 def cancels_from_the_tray(d):

@@ -4,12 +4,11 @@ then the clipboard, the editor and the main window. And Escape, which changes no
 
 import subprocess
 import time
+from pathlib import Path
 
-import cdp
-
-from capture import OVERLAY, frame_of, known, png_pixels, show_known_picture, start_window
+from capture import OVERLAY, frame_of, overlay_windows, known, png_pixels, show_known_picture, start_window
 from drive import check
-from triggers import openbox
+from triggers import openbox, x_python
 
 SETTLE = 3.0  # the overlay page loads its picker and decodes the picture after its window shows
 
@@ -24,7 +23,7 @@ def desktop_without_print_binding(d):
 def overlay_up(d, shell, timeout=30):
     deadline = time.time() + timeout
     while time.time() < deadline:
-        if d.desktop.xdotool("search", "--onlyvisible", "--name", OVERLAY):
+        if overlay_windows(d):
             time.sleep(SETTLE)
             return
         time.sleep(0.05)
@@ -98,25 +97,21 @@ def window_by_click(d):
     shell.check_stderr()
 
 
-# The colour the overlay page shows at (x, y) of its picture, once the picker takes input.
-SHOWN_PIXEL = """new Promise((resolve) => (function look() {
-  if (!performance.getEntriesByName('nestrel-overlay-ready').length) return setTimeout(look, 20);
-  const shot = document.getElementById('shot');
-  const canvas = document.createElement('canvas');
-  canvas.width = canvas.height = 1;
-  const g = canvas.getContext('2d');
-  g.drawImage(shot, %d, %d, 1, 1, 0, 0, 1, 1);
-  resolve(Array.from(g.getImageData(0, 0, 1, 1).data));
-})())"""
+def screen_pixel(d, x, y):
+    out = subprocess.run([x_python(), str(Path(__file__).with_name("x_clients.py")), "pixel", str(x), str(y)],
+                         env=d.env, capture_output=True, text=True, timeout=20).stdout.split()
+    return tuple(int(v) for v in out)
 
 
-def shown_pixel(port, x, y):
-    """Read through the web engine's debugging protocol, as nothing in the program reports it."""
-    session = cdp.Session(cdp.page_ending(port, "overlay.html"))
-    try:
-        return session.evaluate(SHOWN_PIXEL % (x, y))
-    finally:
-        session.close()
+def overlay_shows(d, x, y, colour, timeout=10):
+    """Waits until the screen at (x, y) shows the colour (each channel within 8); the last colour
+    seen otherwise."""
+    deadline = time.time() + timeout
+    while True:
+        seen = screen_pixel(d, x, y)
+        if all(abs(a - b) <= 8 for a, b in zip(seen, colour)) or time.time() > deadline:
+            return seen
+        time.sleep(0.05)
 
 
 def escape(d):
@@ -131,12 +126,7 @@ def escape_changes_nothing(d):
     """Escape on the overlay: no picture, no event, and a main window hidden in the tray stays hidden.
     The next capture in the same program shows the desktop as it is then, not the one before."""
     desktop_without_print_binding(d)
-    port = cdp.free_port()
-    d.env["QTWEBENGINE_REMOTE_DEBUGGING"] = f"127.0.0.1:{port}"
-    try:
-        shell = d.shell("--tray", script="end_to_end.js")
-    finally:
-        del d.env["QTWEBENGINE_REMOTE_DEBUGGING"]
+    shell = d.shell("--tray", script="end_to_end.js")
     shell.wait_record(lambda r: r.get("ready"), "the editor")
     before = clipboard_png(d)
     d.desktop.xdotool("key", "Print")
@@ -151,9 +141,11 @@ def escape_changes_nothing(d):
     time.sleep(1)  # past the spacing of capture requests
     d.desktop.xdotool("key", "Print")
     overlay_up(d, shell)
-    shown = shown_pixel(port, 700, 500)
-    check(all(abs(a - b) <= 8 for a, b in zip(shown, (0x30, 0x60, 0xc0, 255))),
-          f"the second overlay shows {shown} where the desktop is now #3060c0")
+    # Under the overlay's half-black dimming.
+    dimmed = (0x18, 0x30, 0x60)
+    shown = overlay_shows(d, 700, 500, dimmed)
+    check(all(abs(a - b) <= 8 for a, b in zip(shown, dimmed)),
+          f"the second overlay shows {shown} where the desktop, now #3060c0, dimmed is {dimmed}")
     escape(d)
     shell.check_stderr()
 

@@ -14,7 +14,15 @@ at a time.
                         release went to the server, and "done" at the end
   x_clients.py clipboard-manager
                         a clipboard manager: writes "ready" once it owns CLIPBOARD_MANAGER,
-                        then "saved N" when a quitting program handed it N bytes of image/png"""
+                        then "saved N" when a quitting program handed it N bytes of image/png
+  x_clients.py pixel X Y
+                        writes the red, green and blue the screen shows at (X, Y), as
+                        "R G B", and ends
+  x_clients.py changes X Y
+                        writes "watching R G B" with the colour the screen shows at (X, Y),
+                        then "changed MS R G B" with the wall-clock time in milliseconds at
+                        which it first showed another (any channel off by more than 8), and
+                        ends; for the benchmarks, which time what a person sees"""
 
 import sys
 
@@ -167,9 +175,31 @@ def clipboard_manager(d):
             serve(e)
 
 
+def colour_at(d, x, y):
+    image = d.screen().root.get_image(int(x), int(y), 1, 1, X.ZPixmap, 0xffffffff)
+    blue, green, red = image.data[0], image.data[1], image.data[2]
+    return red, green, blue
+
+
+def pixel(d, x, y):
+    say(*colour_at(d, x, y))
+
+
+def changes(d, x, y):
+    first = colour_at(d, x, y)
+    say("watching", *first)
+    while True:
+        now = colour_at(d, x, y)
+        if any(abs(a - b) > 8 for a, b in zip(now, first)):
+            say("changed", round(time.time() * 1000), *now)
+            return
+        time.sleep(0.002)
+
+
 def main():
     modes = {"focus": focus, "grab": grab, "locks": locks, "presses": presses,
-             "clipboard-manager": clipboard_manager}
+             "clipboard-manager": clipboard_manager, "pixel": pixel,
+             "changes": changes}
     if len(sys.argv) < 2 or sys.argv[1] not in modes:
         sys.exit(__doc__)
     try:
