@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Print Screen to a region overlay that takes input, through each program's real trigger, on one
 Xvfb screen (1920x1080, openbox) in one run: nestrel in tray mode watching the key itself (its
-overlay's own marks read through the web engine's debugging protocol), then Flameshot and ksnip
-with the key bound to the command their users bind it to (their capture window shown). Each
+overlay's own mark read through the web engine's debugging protocol), then Flameshot and ksnip
+with the key bound to the command their users bind it to (their capture window shown); for each,
+when the screen shows the dimmed picture. Each
 release goes to the server through XTEST; each capture is cancelled with Escape. Prints figures,
 never fails on time.
 
@@ -20,12 +21,15 @@ sys.path.insert(0, str(HERE.parents[1] / "shell" / "tests" / "app"))
 sys.path.insert(0, str(HERE.parents[1] / "bench" / "capture"))
 
 import cdp  # noqa: E402
+from capture import show_known_picture  # noqa: E402
 from drive import Driver, Failure  # noqa: E402
 from peers import OVERLAY_MARKS  # noqa: E402
+from screen_watch import ScreenWatch  # noqa: E402
 from triggers import Client, openbox  # noqa: E402
 
 ROUNDS = 5
 OVERLAY = "^Select a region$"
+PROBE = (384, 864)  # dimmed by every overlay, under none of their hints
 
 
 def press_print(d):
@@ -61,15 +65,18 @@ def nestrel(d):
     ready, painted = [], []
     for _ in range(ROUNDS):
         known = {page["id"] for page in cdp.pages(port)}
+        watch = ScreenWatch(d.env, *PROBE)
         released = press_print(d)
         marks = overlay_marks(port, known)
         ready.append(marks["ready"] - released)
-        painted.append(marks["painted"] - released)
+        shown = watch.changed()
+        if shown:
+            painted.append(shown - released)
         d.desktop.xdotool("key", "Escape")
         d.desktop.wait_visible(False, OVERLAY, timeout=20)
         time.sleep(1)
     shell.stop()
-    return {"to the overlay taking input": ready, "to the overlay's picture painted": painted}
+    return {"to the overlay taking input": ready, "to the dimmed picture on screen": painted}
 
 
 def peer(d, start, command, window_class):
@@ -78,10 +85,11 @@ def peer(d, start, command, window_class):
     openbox(d, f"sh -c '{command}'")
     process = subprocess.Popen(start, env=d.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     time.sleep(6)
-    shown = []
+    shown, painted = [], []
     try:
         for _ in range(ROUNDS):
             before = set(d.desktop.xdotool("search", "--onlyvisible", "--class", window_class))
+            watch = ScreenWatch(d.env, *PROBE)
             released = press_print(d)
             while time.time() * 1000 - released < 30000:
                 now = set(d.desktop.xdotool("search", "--onlyvisible", "--class", window_class))
@@ -89,13 +97,16 @@ def peer(d, start, command, window_class):
                     shown.append(time.time() * 1000 - released)
                     break
                 time.sleep(0.01)
+            changed = watch.changed()
+            if changed:
+                painted.append(changed - released)
             time.sleep(0.5)
             d.desktop.xdotool("key", "Escape")
             time.sleep(1.5)
     finally:
         process.kill()
         process.wait()
-    return {"to its capture window shown": shown}
+    return {"to its capture window shown": shown, "to its dimmed picture on screen": painted}
 
 
 def main():
@@ -104,6 +115,7 @@ def main():
     driver = Driver(sys.argv[1])
     try:
         openbox(driver)  # its own configuration sends Print Screen to a screenshot program
+        show_known_picture(driver)  # a desktop the overlays' dimming shows on
         results = [("nestrel", nestrel(driver)),
                    ("flameshot", peer(driver, ["flameshot"], "flameshot gui", "flameshot")),
                    ("ksnip", peer(driver, ["ksnip"], "ksnip --rectarea", "ksnip"))]
