@@ -2,8 +2,8 @@
 """A capture through the desktop portal to the overlay showing the picture, at 1920x1080 on the
 headless Wayland desktop of shell/tests/app/wayland.py (sway, PipeWire, xdg-desktop-portal-wlr
 and grim): the real nestrel with QT_QPA_PLATFORM=wayland asked for capture_region, timed from the
-request in the editor's page to the overlay page's first paint of the picture, warm (the first
-capture is left out). The portal's own round trip is timed alone for comparison. Prints figures,
+request in the editor's page to the output showing the dimmed picture (read back through the
+compositor with grim, some 20 ms a look), warm (the first capture is left out). The portal's own round trip is timed alone for comparison. Prints figures,
 never fails on time.
 
 Usage: bench/shell/wayland_capture.py path/to/nestrel [captures]   (built by scripts/test-shell.sh)"""
@@ -12,13 +12,14 @@ import ctypes
 import statistics
 import subprocess
 import sys
+import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "shell" / "tests" / "app"))
 
 import cdp  # noqa: E402
 from drive import check  # noqa: E402
-from wayland import Program, Session, main_window_back, wait_for  # noqa: E402
+from wayland import Program, Session, dimmed, known, main_window_back, near, wait_for  # noqa: E402
 
 HIDE_PAUSE_MS = 220  # the capture's wait for the hidden editor to leave the screen
 
@@ -63,22 +64,22 @@ def measure(session, binary, captures, figures):
                 " await nestrelShell.invoke('capture_region'); return [t, now()]; })()")
             check(isinstance(times, list), f"capture_region: {times}")
             started, answered = times
+            probe = (1000, 700)
+            wait_for(lambda: near(session.pixel(*probe) or (), dimmed(known(*probe))), "no dimmed picture",
+                     timeout=60)
+            totals.append(time.time() * 1000 - started)
             overlay = wait_for(lambda: cdp.wait_page(program.port, "/overlay.html", timeout=5), "no overlay")
-            painted = wait_for(lambda: overlay.evaluate(
-                "(() => { const m = performance.getEntriesByName('nestrel-overlay-painted')[0];"
-                " return m ? performance.timeOrigin + m.startTime : 0; })()"), "no painted picture", timeout=60)
-            totals.append(painted - started)
             shown.append(answered - started)
             overlay.key("Escape", "Escape", 27, closes=True)
             overlay.close()
             main_window_back(session, program)
         warm = sorted(totals[1:])
-        figures.append(("the program's first capture_region to the overlay's picture painted, 1920x1080, ms",
+        figures.append(("the program's first capture_region to the dimmed picture on the output, 1920x1080, ms",
                         round(totals[0])))
-        figures.append((f"warm capture_region to the overlay's picture painted, median of {captures}, ms",
+        figures.append((f"warm capture_region to the dimmed picture on the output, median of {captures}, ms",
                         round(statistics.median(warm))))
         figures.append(("the same without the 220 ms wait for the hidden editor: portal capture to "
-                        "the picture painted, median, fastest, slowest, ms",
+                        "the dimmed picture shown, median, fastest, slowest, ms",
                         (round(statistics.median(warm) - HIDE_PAUSE_MS), round(warm[0] - HIDE_PAUSE_MS),
                          round(warm[-1] - HIDE_PAUSE_MS))))
         figures.append(("of which capture_region's answer (the editor hidden, the portal, the picture "

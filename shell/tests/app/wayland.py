@@ -69,6 +69,15 @@ def wait_for(condition, what, timeout=20):
     raise Failure(f"{what} within {timeout} s")
 
 
+def dimmed(colour):
+    """A colour under the overlay's half-black dimming."""
+    return tuple(c // 2 for c in colour[:3])
+
+
+def near(a, b):
+    return all(abs(x - y) <= 8 for x, y in zip(a, b))
+
+
 class Session:
     """sway, PipeWire, the portal's session bus and the stand-in's; all gone on stop()."""
 
@@ -164,6 +173,12 @@ class Session:
         lets a program set the clipboard only in answer to input it received."""
         return subprocess.Popen(["wtype", "-s", "600000", "-k", "Shift_L"], env=self.client_env(),
                                 stderr=subprocess.DEVNULL, start_new_session=True)
+
+    def pixel(self, x, y):
+        """The colour the output shows at (x, y), read back through the compositor as grim reads it."""
+        shot = subprocess.run(["grim", "-g", f"{x},{y} 1x1", "-t", "ppm", "-"], env=self.client_env(),
+                              capture_output=True, timeout=10).stdout
+        return tuple(shot[-3:]) if shot.startswith(b"P6") else None
 
     def tree(self):
         """sway's windows: name -> node, for every window it shows."""
@@ -302,7 +317,8 @@ def refusals(session, binary):
         overlay = wait_for(lambda: cdp.wait_page(program.port, "/overlay.html", timeout=5), "no overlay page")
         held = program.main.evaluate("nestrelShell.invoke('captured_desktop')")
         check((held["width"], held["height"]) == (64, 32), f"held {held['width']}x{held['height']}")
-        wait_for(lambda: overlay.evaluate("!!document.getElementById('shot').naturalWidth"), "no picture")
+        wait_for(lambda: overlay.evaluate("performance.getEntriesByName('nestrel-overlay-ready').length"),
+                 "no picker")
         # This seat has no keyboard or pointer, so nothing the program did answers input of the
         # compositor's: it refuses the selection, and the copy must say so rather than claim it.
         overlay.drag((100, 100), (400, 300))
@@ -341,9 +357,10 @@ def captures_and_delivers(session, binary, figures):
         check(launch.returncode == 0, f"nestrel --capture ended with {launch.returncode}")
         overlay = wait_for(lambda: cdp.wait_page(program.port, "/overlay.html", timeout=5),
                            "no overlay page", timeout=30)
-        wait_for(lambda: overlay.evaluate("performance.getEntriesByName('nestrel-overlay-painted').length"),
-                 "the overlay never showed the picture")
-        figures.append(("nestrel --capture to the overlay showing the picture, the program's first "
+        probe = (1000, 700)
+        wait_for(lambda: near(session.pixel(*probe) or (), dimmed(known(*probe))),
+                 "the overlay never showed the dimmed picture")
+        figures.append(("nestrel --capture to the overlay showing the dimmed picture, the program's first "
                         "capture, ms", round((time.time() - started) * 1000)))
         windows = session.tree()
         check("nestrel" not in windows, "the main window is shown during the capture")
