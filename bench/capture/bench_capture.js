@@ -17,6 +17,6 @@
   const region = await outcome('region_chosen', { x: 0, y: 0, width: 1920, height: 1080, rounded: null });
   const answered = Date.now();
   await new Promise((resolve) => setTimeout(resolve, 1000));
-  report({ step: 'chosen', ms: answered - chosen, copied: events['nestrel://capture-copied'] - chosen,
+  report({ step: 'chosen', at: chosen, ms: answered - chosen, copied: events['nestrel://capture-copied'] - chosen,
     captured: events['nestrel://captured'] - chosen, ...region });
 })();

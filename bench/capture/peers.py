@@ -107,6 +107,20 @@ def overlay_marks(port):
         session.close()
 
 
+def clipboard_read(env, since_capture):
+    """Reads the clipboard's PNG again and again once the capture is up, until a whole file comes;
+    the wall-clock time in ms at which it had come."""
+    since_capture.wait()
+    deadline = time.time() + 60
+    while time.time() < deadline:
+        got = subprocess.run(["xclip", "-selection", "clipboard", "-t", "image/png", "-o"], env=env,
+                             capture_output=True).stdout
+        if got.startswith(b"\x89PNG") and got.endswith(b"IEND\xaeB`\x82"):
+            return time.time() * 1000
+        time.sleep(0.01)
+    return None
+
+
 def nestrel(screen, binary, work):
     port = cdp.free_port()
     env = dict(screen.env, NESTREL_PAGE_CONSOLE="1", QTWEBENGINE_DISABLE_SANDBOX="1",
@@ -136,6 +150,9 @@ def nestrel(screen, binary, work):
         time.sleep(2)
         idle = memory(process.pid)
         watch = ScreenWatch(screen.env, *probe(screen))
+        captured, read = threading.Event(), []
+        reader = threading.Thread(target=lambda: read.append(clipboard_read(screen.env, captured)), daemon=True)
+        reader.start()
         peak = idle
         marks = None
         while not any(r.get("step") == "chosen" for r in records):
@@ -143,10 +160,12 @@ def nestrel(screen, binary, work):
             peak = (max(peak[0], now[0]), max(peak[1], now[1]))
             if marks is None and any(r.get("step") == "capture" for r in records):
                 marks = overlay_marks(port)
+                captured.set()
             time.sleep(0.02)
         capture = wait(lambda r: r.get("step") == "capture")
         chosen = wait(lambda r: r.get("step") == "chosen")
         shown = watch.changed()
+        reader.join(60)
         since = lambda at: round(at - capture["asked"] - 220)  # noqa: E731
         return {"idle PSS MiB": round(idle[0]),
                 "capture to overlay window shown (capture_region answered), ms, 220 ms wait excluded":
@@ -155,6 +174,8 @@ def nestrel(screen, binary, work):
                 "capture to overlay showing the dimmed picture on screen, ms, 220 ms wait excluded":
                 since(shown) if shown else "never",
                 "region_chosen 1920x1080 to the clipboard (capture-copied in the page), ms": chosen["copied"],
+                "region_chosen to the whole PNG read off the clipboard by xclip (polled every 10 ms), ms":
+                round(read[0] - chosen["at"]) if read and read[0] else "never",
                 "region_chosen to its answer, ms": chosen["ms"],
                 "region_chosen to the editor given the screenshot (captured), ms": chosen["captured"],
                 "peak PSS / RSS above idle during the capture, MiB": (round(peak[0] - idle[0]), round(peak[1] - idle[1]))}

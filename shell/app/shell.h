@@ -61,7 +61,7 @@ class Shell : public QObject, public Host {
   void prepareOverlay() override;
   void openOverlay(const DesktopBounds& bounds, std::shared_ptr<const RgbaImage> picture) override;
   void closeOverlay() override;
-  void putOnClipboard(const std::string& png) override;
+  void putOnClipboard(std::shared_future<std::string> png) override;
   void diagnose(const std::string& text) override;
 
  private:

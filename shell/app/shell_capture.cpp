@@ -22,7 +22,37 @@
 namespace nestrel {
 
 namespace {
+
 constexpr std::chrono::milliseconds WAYLAND_CLIPBOARD_WAIT{500};
+
+// A PNG file on the clipboard that may still be being written. Clipboards hand data over only
+// when a program asks for it, so the clipboard is ours at once and the bytes follow when read.
+class PendingPng : public QMimeData {
+ public:
+  explicit PendingPng(std::shared_future<std::string> png) : png_(std::move(png)) {}
+  QStringList formats() const override { return {PNG_TYPE}; }
+  bool hasFormat(const QString& type) const override { return type == PNG_TYPE; }
+
+ protected:
+  QVariant retrieveData(const QString& type, QMetaType) const override {
+    if (type != PNG_TYPE) return {};
+    if (bytes_.isNull()) {
+      try {
+        const std::string& png = png_.get();
+        bytes_ = QByteArray(png.data(), static_cast<qsizetype>(png.size()));
+      } catch (const std::exception&) {
+        return {};  // the file could not be written: the command that wrote it says why
+      }
+    }
+    return bytes_;
+  }
+
+ private:
+  static inline const QString PNG_TYPE = QStringLiteral("image/png");
+  std::shared_future<std::string> png_;
+  mutable QByteArray bytes_;
+};
+
 }  // namespace
 
 void Shell::onUiThread(std::function<void()> work) {
@@ -133,14 +163,12 @@ void Shell::closeOverlay() {
       Qt::QueuedConnection);
 }
 
-void Shell::putOnClipboard(const std::string& png) {
+void Shell::putOnClipboard(std::shared_future<std::string> png) {
   // Qt counts a Wayland selection as ours the moment it asks for it; the compositor, which refuses
   // one not made in answer to input, confirms it by offering it back to the focused window.
   auto confirmed = std::make_shared<std::atomic<bool>>(false);
   onUiThread([&png, confirmed] {
-    auto* data = new QMimeData;
-    data->setData(QStringLiteral("image/png"),
-                  QByteArray(png.data(), static_cast<qsizetype>(png.size())));
+    auto* data = new PendingPng(std::move(png));
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->setMimeData(data, QClipboard::Clipboard);
     if (!clipboard->ownsClipboard()) {

@@ -2,6 +2,7 @@
 #include "core/shell_commands.h"
 
 #include <algorithm>
+#include <future>
 #include <memory>
 
 #include "core/base64.h"
@@ -147,16 +148,19 @@ Json region_chosen(Host& host, CaptureSlot& slot, const Arguments& args) {
   const std::uint32_t x = args.u32("x"), y = args.u32("y");
   const std::uint32_t width = args.u32("width"), height = args.u32("height");
   const std::optional<float> rounded = args.nullableF32("rounded");
-  std::string png;
+  RgbaImage cut;
   {
     // Emptied under the same hold that read it: a capture started meanwhile keeps its picture.
     std::lock_guard held(slot.lock);
     if (!slot.capture) throw CommandFailure(NOTHING_CAPTURED);
-    RgbaImage cut = cutRegion(*slot.capture->pixels, x, y, width, height);
-    if (rounded) roundCorners(cut, *rounded);
-    png = encodePng(cut);
+    cut = cutRegion(*slot.capture->pixels, x, y, width, height);
     slot.capture.reset();
   }
+  if (rounded) roundCorners(cut, *rounded);
+  // The file is written on another core while the clipboard is taken and the overlay closes:
+  // whoever reads the clipboard first waits for the rest, and nobody waits for it before then.
+  const std::shared_future<std::string> png =
+      std::async(std::launch::async, [cut = std::move(cut)] { return encodePng(cut); }).share();
   bool copied = true;
   try {
     host.putOnClipboard(png);
@@ -166,7 +170,7 @@ Json region_chosen(Host& host, CaptureSlot& slot, const Arguments& args) {
   }
   close_overlay(host, slot, true);
   host.broadcast(EVENT_CAPTURE_COPIED, copied);
-  host.broadcast(EVENT_CAPTURED, base64(png));
+  host.broadcast(EVENT_CAPTURED, base64(png.get()));
   return nullptr;
 }
 
@@ -180,7 +184,9 @@ Json region_cancelled(Host& host, CaptureSlot& slot) {
 }
 
 Json copy_image(Host& host, const Arguments& args) {
-  host.putOnClipboard(clipboardPng(args.bytes("bytes")));
+  std::promise<std::string> png;
+  png.set_value(clipboardPng(args.bytes("bytes")));
+  host.putOnClipboard(png.get_future().share());
   return nullptr;
 }
 

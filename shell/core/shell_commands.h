@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -67,8 +68,10 @@ class Host {
                            std::shared_ptr<const RgbaImage> picture) = 0;
   // Closes the overlay window, shown or only prepared.
   virtual void closeOverlay() = 0;
-  // Puts an 8-bit RGBA PNG file on the clipboard as it is; fails with the clipboard's text.
-  virtual void putOnClipboard(const std::string& png) = 0;
+  // Puts an 8-bit RGBA PNG file on the clipboard as it is. The clipboard is taken at once; the
+  // file may still be in the making, and a program reading the clipboard meanwhile waits for it.
+  // Fails with the clipboard's text.
+  virtual void putOnClipboard(std::shared_future<std::string> png) = 0;
   virtual void broadcast(const char* event, const Json& payload) = 0;
   // A line on standard error that the user cannot act on.
   virtual void diagnose(const std::string& text) = 0;

@@ -71,10 +71,10 @@ struct ScriptedHost : Host {
   std::shared_ptr<const RgbaImage> overlayPicture;  // what the last overlay was given to paint
   void prepareOverlay() override { log.push_back("prepare overlay"); }
   void closeOverlay() override { log.push_back("close overlay"); }
-  void putOnClipboard(const std::string& png) override {
+  void putOnClipboard(std::shared_future<std::string> png) override {
     log.push_back("clipboard");
     if (clipboardFails) throw CommandFailure(*clipboardFails);
-    clipboard.push_back(png);
+    clipboard.push_back(png.get());
   }
   void broadcast(const char* event, const Json& payload) override {
     log.push_back(event);
