@@ -10,7 +10,7 @@ from capture import OVERLAY, frame_of, overlay_windows, known, png_pixels, show_
 from drive import check
 from triggers import openbox, x_python
 
-SETTLE = 3.0  # the overlay page loads its picker and decodes the picture after its window shows
+SETTLE = 3.0  # the overlay page starts its picker once its window shows the picture
 
 
 def desktop_without_print_binding(d):
