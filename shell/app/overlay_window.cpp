@@ -62,8 +62,8 @@ void OverlayWindow::setPicture(std::shared_ptr<const RgbaImage> picture) {
     // transparent black, which the window shows as black either way, and opaque pixels copy
     // straight to the screen where pixels with alpha would be blended one by one.
     picture_ = QImage(pixels_->pixels.data(), static_cast<int>(pixels_->width),
-                      static_cast<int>(pixels_->height), static_cast<qsizetype>(pixels_->rowBytes()),
-                      QImage::Format_RGBX8888);
+                      static_cast<int>(pixels_->height),
+                      static_cast<qsizetype>(pixels_->rowBytes()), QImage::Format_RGBX8888);
   }
   update();
 }
@@ -78,9 +78,9 @@ void OverlayWindow::paintEvent(QPaintEvent* event) {
   const QRect target = event->rect();
   const double sx = static_cast<double>(picture_.width()) / width();
   const double sy = static_cast<double>(picture_.height()) / height();
-  painter.drawImage(QRectF(target), picture_,
-                    QRectF(target.x() * sx, target.y() * sy, target.width() * sx,
-                           target.height() * sy));
+  painter.drawImage(
+      QRectF(target), picture_,
+      QRectF(target.x() * sx, target.y() * sy, target.width() * sx, target.height() * sy));
 }
 
 void OverlayWindow::showOver(const DesktopBounds& bounds) {

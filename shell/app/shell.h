@@ -82,8 +82,8 @@ class Shell : public QObject, public Host {
   std::atomic<bool> closing_{false};
   QWebEngineProfile* profile_ = nullptr;
   QPointer<MainWindow> mainWindow_;
-  QPointer<OverlayWindow> overlay_;           // shown over the frozen desktop
-  QPointer<OverlayWindow> prepared_;          // out of sight, its page loading, until the picture is held
+  QPointer<OverlayWindow> overlay_;   // shown over the frozen desktop
+  QPointer<OverlayWindow> prepared_;  // out of sight, its page loading, until the picture is held
   std::unique_ptr<CapturePlatform> capture_;  // none where the desktop cannot be photographed
   std::vector<QPointer<Bridge>> bridges_;
   Tray* tray_ = nullptr;

@@ -111,8 +111,8 @@ Json capture_region(Host& host, CaptureSlot& slot) {
   try {
     auto desktop =
         std::make_shared<const RgbaImage>(composeDesktop(host.photographMonitors(), &bounds));
-    frozen = FrozenCapture{desktop, desktop->width, desktop->height, bounds.originX,
-                           bounds.originY};
+    frozen =
+        FrozenCapture{desktop, desktop->width, desktop->height, bounds.originX, bounds.originY};
   } catch (...) {
     host.closeOverlay();
     host.restoreMainWindow(main.maximized);

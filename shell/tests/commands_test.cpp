@@ -1,8 +1,8 @@
 // The command table as a page meets it: names, argument errors, answers and failure texts.
 #include <gtest/gtest.h>
 
-#include "core/capture.h"
 #include "core/base64.h"
+#include "core/capture.h"
 #include "core/documents.h"
 #include "core/png.h"
 #include "core/shell_commands.h"
