@@ -166,6 +166,10 @@ def nestrel(screen, binary, work):
         chosen = wait(lambda r: r.get("step") == "chosen")
         shown = watch.changed()
         reader.join(60)
+        again = time.time()
+        size = len(subprocess.run(["xclip", "-selection", "clipboard", "-t", "image/png", "-o"], env=screen.env,
+                                  capture_output=True).stdout)
+        again = round((time.time() - again) * 1000)
         since = lambda at: round(at - capture["asked"] - 220)  # noqa: E731
         return {"idle PSS MiB": round(idle[0]),
                 "capture to overlay window shown (capture_region answered), ms, 220 ms wait excluded":
@@ -176,6 +180,7 @@ def nestrel(screen, binary, work):
                 "region_chosen 1920x1080 to the clipboard (capture-copied in the page), ms": chosen["copied"],
                 "region_chosen to the whole PNG read off the clipboard by xclip (polled every 10 ms), ms":
                 round(read[0] - chosen["at"]) if read and read[0] else "never",
+                "then xclip reading the same PNG again: bytes, ms": (size, again),
                 "region_chosen to its answer, ms": chosen["ms"],
                 "region_chosen to the editor given the screenshot (captured), ms": chosen["captured"],
                 "peak PSS / RSS above idle during the capture, MiB": (round(peak[0] - idle[0]), round(peak[1] - idle[1]))}
