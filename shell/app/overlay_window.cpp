@@ -16,7 +16,8 @@
 
 namespace nestrel {
 
-OverlayWindow::OverlayWindow(ShellPage* page) : page_(page), view_(new QWebEngineView(this)) {
+OverlayWindow::OverlayWindow(ShellPage* page, int part)
+    : page_(page), view_(new QWebEngineView(this)) {
   setObjectName("overlay");
   setWindowTitle("Select a region");
   // Bypassing the window manager is what puts the window over panels and docks at exactly the
@@ -37,7 +38,10 @@ OverlayWindow::OverlayWindow(ShellPage* page) : page_(page), view_(new QWebEngin
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(view_);
-  page_->load(pageUrl("overlay.html"));
+  // The page asks for the size of its own part.
+  QUrl url = pageUrl("overlay.html");
+  if (part > 0) url.setQuery(QStringLiteral("part=%1").arg(part));
+  page_->load(url);
 }
 
 void OverlayWindow::prepareOutOfSight() {
@@ -53,17 +57,23 @@ void OverlayWindow::prepareOutOfSight() {
   setAttribute(Qt::WA_ShowWithoutActivating, false);
 }
 
-void OverlayWindow::setPicture(std::shared_ptr<const RgbaImage> picture) {
+void OverlayWindow::setPicture(std::shared_ptr<const RgbaImage> picture, const QRect& part) {
   pixels_ = std::move(picture);
-  if (!pixels_ || pixels_->width == 0 || pixels_->height == 0) {
+  const QRect whole = pixels_ ? QRect(0, 0, static_cast<int>(pixels_->width),
+                                      static_cast<int>(pixels_->height))
+                              : QRect();
+  const QRect shown = part.intersected(whole);
+  if (shown.isEmpty()) {
     picture_ = QImage();
   } else {
-    // Read as it is held, without a copy. The alpha is dropped: the parts no monitor covers are
-    // transparent black, which the window shows as black either way, and opaque pixels copy
-    // straight to the screen where pixels with alpha would be blended one by one.
-    picture_ = QImage(pixels_->pixels.data(), static_cast<int>(pixels_->width),
-                      static_cast<int>(pixels_->height),
-                      static_cast<qsizetype>(pixels_->rowBytes()), QImage::Format_RGBX8888);
+    // This window's part, read where it is held, without a copy. The alpha is dropped: the parts
+    // no monitor covers are transparent black, which the window shows as black either way, and
+    // opaque pixels copy straight to the screen where pixels with alpha would be blended.
+    const std::size_t stride = pixels_->rowBytes();
+    picture_ = QImage(pixels_->pixels.data() + static_cast<std::size_t>(shown.y()) * stride +
+                          static_cast<std::size_t>(shown.x()) * 4,
+                      shown.width(), shown.height(), static_cast<qsizetype>(stride),
+                      QImage::Format_RGBX8888);
   }
   update();
 }
@@ -74,20 +84,16 @@ void OverlayWindow::paintEvent(QPaintEvent* event) {
     painter.fillRect(event->rect(), Qt::black);
     return;
   }
-  // The picture is in physical pixels and fills the window; only what needs painting is drawn.
+  // The part is in physical pixels and fills the window; only what needs painting is drawn.
   const QRect target = event->rect();
   const double sx = static_cast<double>(picture_.width()) / width();
   const double sy = static_cast<double>(picture_.height()) / height();
-  painter.drawImage(
-      QRectF(target), picture_,
-      QRectF(target.x() * sx, target.y() * sy, target.width() * sx, target.height() * sy));
+  painter.drawImage(QRectF(target), picture_,
+                    QRectF(target.x() * sx, target.y() * sy, target.width() * sx,
+                           target.height() * sy));
 }
 
 void OverlayWindow::showOver(const DesktopBounds& bounds) {
-  if (onWayland()) {
-    showFullScreenOnWayland();
-    return;
-  }
   // Qt places windows in device-independent pixels; the desktop's rectangle is physical.
   const QScreen* screen = QGuiApplication::primaryScreen();
   const double ratio = screen ? screen->devicePixelRatio() : 1.0;
@@ -104,17 +110,16 @@ void OverlayWindow::showOver(const DesktopBounds& bounds) {
   if (!isVisible()) throw std::runtime_error("the overlay window could not be shown");
 }
 
-void OverlayWindow::showFullScreenOnWayland() {
+void OverlayWindow::showFullScreenOn(QScreen* screen, bool focus) {
   // A Wayland client can neither place its windows nor keep them above others, and the window
   // manager hints mean nothing there: a full-screen window is what the compositor puts over a
-  // whole output, panels included. With several outputs it covers the primary one.
+  // whole output, panels included.
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-  QScreen* screen = QGuiApplication::primaryScreen();
-  if (!screen) throw std::runtime_error("there is no output to show the overlay window on");
   winId();
   windowHandle()->setScreen(screen);
+  setGeometry(screen->geometry());
   showFullScreen();
-  activateWindow();
+  if (focus) activateWindow();
   if (!isVisible()) throw std::runtime_error("the overlay window could not be shown");
 }
 

@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QPointer>
+#include <QUrlQuery>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 #include <string>
@@ -36,7 +37,15 @@ QUrl pageUrl(const QString& page) {
 namespace {
 
 HeldPicture heldPicture;
-std::vector<QPointer<QWebEngineUrlRequestJob>> waitingForPicture;
+struct Waiting {
+  QPointer<QWebEngineUrlRequestJob> job;
+  int part;
+};
+std::vector<Waiting> waitingForPicture;
+
+HeldPictureState heldPart(int part) {
+  return heldPicture ? heldPicture(part) : HeldPictureState{};
+}
 
 void replyWithSize(QWebEngineUrlRequestJob* job, const HeldPictureState& held) {
   if (!held.held) {
@@ -44,8 +53,10 @@ void replyWithSize(QWebEngineUrlRequestJob* job, const HeldPictureState& held) {
     return;
   }
   auto* buffer = new QBuffer(job);
-  buffer->setData(QByteArray::fromStdString(R"({"width":)" + std::to_string(held.width) +
-                                            R"(,"height":)" + std::to_string(held.height) + "}"));
+  buffer->setData(QByteArray::fromStdString(
+      R"({"left":)" + std::to_string(held.left) + R"(,"top":)" + std::to_string(held.top) +
+      R"(,"width":)" + std::to_string(held.width) + R"(,"height":)" +
+      std::to_string(held.height) + "}"));
   buffer->open(QIODevice::ReadOnly);
   job->reply("application/json", buffer);
 }
@@ -58,9 +69,8 @@ void serveHeldPicture(HeldPicture held) {
 
 void answerWaitingPictureRequests() {
   const auto waiting = std::exchange(waitingForPicture, {});
-  const HeldPictureState held = heldPicture ? heldPicture() : HeldPictureState{};
-  for (const auto& job : waiting) {
-    if (job) replyWithSize(job, held);
+  for (const Waiting& waiter : waiting) {
+    if (waiter.job) replyWithSize(waiter.job, heldPart(waiter.part));
   }
 }
 
@@ -76,9 +86,10 @@ void PageSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     return;
   }
   if (path == HELD_SIZE_PATH) {
-    const HeldPictureState held = heldPicture ? heldPicture() : HeldPictureState{};
+    const int part = QUrlQuery(url).queryItemValue(QStringLiteral("part")).toInt();
+    const HeldPictureState held = heldPart(part);
     if (!held.held && held.coming) {
-      waitingForPicture.push_back(job);
+      waitingForPicture.push_back({job, part});
       return;
     }
     replyWithSize(job, held);

@@ -17,20 +17,21 @@ void registerPageScheme();
 // nestrel://app/{page}
 QUrl pageUrl(const QString& page);
 
-// Whether a capture holds a picture, and its size; or whether one is under way whose picture is
-// still to come. The overlay's page asks for HELD_SIZE_PATH: its window paints the picture, so the
-// page needs only the size to lay the selection out in capture pixels.
+// Whether a capture holds a picture, and where one overlay window's part of it lies, in capture
+// pixels; or whether a capture is under way whose picture is still to come. The overlay's page asks
+// for HELD_SIZE_PATH, with "?part=N" where each output has a window of its own: its window paints
+// the picture, so the page needs only its part's size and place to lay the selection out.
 struct HeldPictureState {
   bool held = false;
-  std::uint32_t width = 0, height = 0;
+  std::uint32_t left = 0, top = 0, width = 0, height = 0;
   bool coming = false;
 };
-using HeldPicture = std::function<HeldPictureState()>;
+using HeldPicture = std::function<HeldPictureState(int part)>;
 inline constexpr const char* HELD_SIZE_PATH = "/captured-desktop.json";
 void serveHeldPicture(HeldPicture held);
 // A request while a picture is still to come waits, so that the overlay's page, loaded while the
 // desktop is photographed, starts the moment its window shows the picture. This answers every
-// waiting request: with the size once the picture is held, else as not found. UI thread.
+// waiting request: with its part once the picture is held, else as not found. UI thread.
 void answerWaitingPictureRequests();
 
 class PageSchemeHandler : public QWebEngineUrlSchemeHandler {

@@ -56,18 +56,27 @@ Shell::~Shell() {
   closing_ = true;
   workers_.waitForDone();
   // Pages go before the profile they were made from.
-  delete overlay_;
+  for (const QPointer<OverlayWindow>& overlay : overlays_) delete overlay;
   delete prepared_;
   delete mainWindow_;
 }
 
 void Shell::start() {
   capture_ = captureBackend();
-  serveHeldPicture([this] {
+  serveHeldPicture([this](int part) {
     std::lock_guard held(slot_.lock);
-    return slot_.capture
-               ? HeldPictureState{true, slot_.capture->width, slot_.capture->height, false}
-               : HeldPictureState{false, 0, 0, slot_.capturing};
+    // The parts are known once the overlay's windows are made for the held picture.
+    if (!slot_.capture || parts_.empty()) {
+      return HeldPictureState{false, 0, 0, 0, 0, slot_.capturing || slot_.capture};
+    }
+    if (part < 0 || static_cast<std::size_t>(part) >= parts_.size()) return HeldPictureState{};
+    const QRect& r = parts_[static_cast<std::size_t>(part)];
+    return HeldPictureState{true,
+                            static_cast<std::uint32_t>(r.x()),
+                            static_cast<std::uint32_t>(r.y()),
+                            static_cast<std::uint32_t>(r.width()),
+                            static_cast<std::uint32_t>(r.height()),
+                            false};
   });
   profile_ = makeProfile(this);
   const auto dispatch = [this](Bridge* bridge, int id, const QString& name, const QString& args) {

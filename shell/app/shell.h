@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QThreadPool>
 #include <atomic>
 #include <functional>
@@ -73,7 +74,7 @@ class Shell : public QObject, public Host {
   // Runs `work` on the UI thread and waits for it; what it throws is thrown here. Nothing runs
   // once the shell is closing.
   void onUiThread(std::function<void()> work);
-  OverlayWindow* newOverlay();
+  OverlayWindow* newOverlay(int part);
 
   std::vector<std::string> args_;
   CaptureSlot slot_;
@@ -82,7 +83,9 @@ class Shell : public QObject, public Host {
   std::atomic<bool> closing_{false};
   QWebEngineProfile* profile_ = nullptr;
   QPointer<MainWindow> mainWindow_;
-  QPointer<OverlayWindow> overlay_;   // shown over the frozen desktop
+  // Shown over the frozen desktop: one over every monitor, or one per output on Wayland.
+  std::vector<QPointer<OverlayWindow>> overlays_;
+  std::vector<QRect> parts_;          // of the frozen desktop each shows, in capture pixels
   QPointer<OverlayWindow> prepared_;  // out of sight, its page loading, until the picture is held
   std::unique_ptr<CapturePlatform> capture_;  // none where the desktop cannot be photographed
   std::vector<QPointer<Bridge>> bridges_;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QScreen>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
@@ -114,39 +115,88 @@ std::vector<WindowFrame> Shell::windowFrames(const FrozenCapture& capture) {
   return offeredWindows(snapshot.windows, snapshot.currentDesktop, capture);
 }
 
-OverlayWindow* Shell::newOverlay() {
+OverlayWindow* Shell::newOverlay(int part) {
   const auto dispatch = [this](Bridge* bridge, int id, const QString& name, const QString& args) {
     this->dispatch(bridge, id, name, args);
   };
   auto* page = new ShellPage(profile_, dispatch, nullptr);
   std::erase_if(bridges_, [](const QPointer<Bridge>& bridge) { return bridge.isNull(); });
   bridges_.push_back(page->bridge());
-  return new OverlayWindow(page);
+  return new OverlayWindow(page, part);
 }
 
 void Shell::prepareOverlay() {
   QMetaObject::invokeMethod(
       this,
       [this] {
-        if (overlay_ || prepared_) return;
-        prepared_ = newOverlay();
+        std::erase_if(overlays_, [](const QPointer<OverlayWindow>& o) { return o.isNull(); });
+        if (!overlays_.empty() || prepared_) return;
+        prepared_ = newOverlay(0);
         prepared_->prepareOutOfSight();
       },
       Qt::QueuedConnection);
 }
 
+namespace {
+
+// Each output's part of a picture of them all, the primary's first. The portal's picture spans
+// the outputs' layout, each output at its scale.
+std::vector<std::pair<QScreen*, QRect>> outputParts(const RgbaImage& picture) {
+  const QRect whole(0, 0, static_cast<int>(picture.width), static_cast<int>(picture.height));
+  QScreen* primary = QGuiApplication::primaryScreen();
+  if (!primary) throw std::runtime_error("there is no output to show the overlay window on");
+  QList<QScreen*> screens = QGuiApplication::screens();
+  if (screens.size() < 2) return {{primary, whole}};
+  screens.removeAll(primary);
+  screens.prepend(primary);
+  const QRect layout = primary->virtualGeometry();
+  const double sx = static_cast<double>(whole.width()) / layout.width();
+  const double sy = static_cast<double>(whole.height()) / layout.height();
+  std::vector<std::pair<QScreen*, QRect>> parts;
+  for (QScreen* screen : screens) {
+    const QRect g = screen->geometry();
+    const QRect part = QRect(qRound((g.x() - layout.x()) * sx), qRound((g.y() - layout.y()) * sy),
+                             qRound(g.width() * sx), qRound(g.height() * sy))
+                           .intersected(whole);
+    if (!part.isEmpty()) parts.emplace_back(screen, part);
+  }
+  if (parts.empty()) return {{primary, whole}};
+  return parts;
+}
+
+}  // namespace
+
 void Shell::openOverlay(const DesktopBounds& bounds, std::shared_ptr<const RgbaImage> picture) {
   onUiThread([this, bounds, &picture] {
-    if (overlay_) throw CommandFailure(OVERLAY_EXISTS);
-    overlay_ = prepared_ ? prepared_.data() : newOverlay();
-    prepared_ = nullptr;
-    overlay_->setPicture(std::move(picture));
+    std::erase_if(overlays_, [](const QPointer<OverlayWindow>& o) { return o.isNull(); });
+    if (!overlays_.empty()) throw CommandFailure(OVERLAY_EXISTS);
     try {
-      overlay_->showOver(bounds);
+      // A Wayland client cannot place one window across outputs: each gets its own.
+      const std::vector<std::pair<QScreen*, QRect>> outputs =
+          onWayland() ? outputParts(*picture)
+                      : std::vector<std::pair<QScreen*, QRect>>{
+                            {nullptr, QRect(0, 0, static_cast<int>(picture->width),
+                                            static_cast<int>(picture->height))}};
+      for (std::size_t i = 0; i < outputs.size(); ++i) {
+        OverlayWindow* window =
+            i == 0 && prepared_ ? prepared_.data() : newOverlay(static_cast<int>(i));
+        if (i == 0) prepared_ = nullptr;
+        window->setPicture(picture, outputs[i].second);
+        overlays_.push_back(window);
+        parts_.push_back(outputs[i].second);
+      }
+      if (!onWayland()) {
+        overlays_.front()->showOver(bounds);
+      } else {
+        // The primary output's window last, so that it keeps the keyboard.
+        for (std::size_t i = outputs.size(); i-- > 0;) {
+          overlays_[i]->showFullScreenOn(outputs[i].first, i == 0);
+        }
+      }
     } catch (const std::exception& failure) {
       throw CommandFailure(failure.what());
     }
-    // The page learns the picture's size and starts taking input.
+    // Each page learns its part and starts taking input.
     answerWaitingPictureRequests();
   });
 }
@@ -155,7 +205,11 @@ void Shell::closeOverlay() {
   QMetaObject::invokeMethod(
       this,
       [this] {
-        if (overlay_) overlay_->close();
+        for (const QPointer<OverlayWindow>& overlay : overlays_) {
+          if (overlay) overlay->close();
+        }
+        overlays_.clear();
+        parts_.clear();
         if (prepared_) prepared_->deleteLater();
         prepared_ = nullptr;
         answerWaitingPictureRequests();

@@ -21,6 +21,8 @@ function send(command, args) {
 // The picker once it runs. Until then, and if it never does, Escape and the right button still
 // cancel: a window over every monitor that cannot be dismissed must never happen.
 let picker = null;
+// Where this window's part lies in the held picture, in capture pixels.
+let offset = { x: 0, y: 0 };
 const cancel = () => send('region_cancelled', {});
 
 const adapter = {
@@ -48,7 +50,13 @@ const adapter = {
     size.textContent = text;
   },
   send(command, json) {
-    send(command, JSON.parse(json));
+    const args = JSON.parse(json);
+    // The picker works in this window's part of the picture; the shell cuts from all of it.
+    if (command === 'region_chosen') {
+      args.x += offset.x;
+      args.y += offset.y;
+    }
+    send(command, args);
   },
 };
 
@@ -111,10 +119,12 @@ $('drop').addEventListener('click', () => {
 async function heldPicture() {
   if (location.protocol === 'nestrel:') {
     try {
-      const answer = await fetch('captured-desktop.json', { cache: 'no-store' });
+      // Where each output has a window of its own, the page's address names its part.
+      const answer = await fetch(`captured-desktop.json${location.search}`, { cache: 'no-store' });
       if (answer.ok) {
-        const { width, height } = await answer.json();
-        return { width: Number(width), height: Number(height), below: true };
+        const part = await answer.json();
+        offset = { x: Number(part.left) || 0, y: Number(part.top) || 0 };
+        return { width: Number(part.width), height: Number(part.height), below: true };
       }
     } catch (e) {
       // The command's answer then.

@@ -81,7 +81,8 @@ def near(a, b):
 class Session:
     """sway, PipeWire, the portal's session bus and the stand-in's; all gone on stop()."""
 
-    def __init__(self):
+    def __init__(self, outputs=1):
+        self.outputs = outputs
         self.groups = []  # process groups we started, each ended as a whole
         self.mounts = []
         self.temp = Path(tempfile.mkdtemp(prefix="nestrel-wayland-"))
@@ -102,10 +103,13 @@ class Session:
         sway_dir = self.temp / "sway"
         runtime = sway_dir / "runtime"
         runtime.mkdir(parents=True, mode=0o700)
-        (sway_dir / "background.png").write_bytes(png_file(WIDTH, HEIGHT, known))
-        (sway_dir / "config").write_text(
-            f"output HEADLESS-1 mode {WIDTH}x{HEIGHT} position 0 0 bg {sway_dir / 'background.png'} fill\n"
-            "default_border none\nfocus_follows_mouse no\n")
+        # Outputs side by side, each showing its stretch of one background as wide as them all.
+        config = ""
+        for n in range(self.outputs):
+            background = sway_dir / f"background-{n + 1}.png"
+            background.write_bytes(png_file(WIDTH, HEIGHT, lambda x, y, n=n: known(x + n * WIDTH, y)))
+            config += f"output HEADLESS-{n + 1} mode {WIDTH}x{HEIGHT} position {n * WIDTH} 0 bg {background} fill\n"
+        (sway_dir / "config").write_text(config + "default_border none\nfocus_follows_mouse no\n")
         home = sway_dir / "home"
         home.mkdir()
         prefix = []
@@ -122,7 +126,8 @@ class Session:
             prefix = ["setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}", "--init-groups"]
         sway_env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": str(home),
                     "XDG_RUNTIME_DIR": str(runtime), "WLR_BACKENDS": "headless", "WLR_RENDERER": "pixman",
-                    "WLR_LIBINPUT_NO_DEVICES": "1"}
+                    "WLR_LIBINPUT_NO_DEVICES": "1",
+                    "WLR_HEADLESS_OUTPUTS": str(self.outputs)}
         self.sway_log = open(self.temp / "sway.log", "wb")
         self._spawn([*prefix, "sway", "-c", str(sway_dir / "config")], sway_env, self.sway_log)
 
@@ -393,6 +398,60 @@ def captures_and_delivers(session, binary, figures):
         program.stop()
 
 
+def two_outputs(binary):
+    """With two outputs each gets a full-screen overlay window showing its own half of the picture;
+    a region drawn on the second and confirmed there is cut from that half."""
+    session = Session(outputs=2)
+    try:
+        program = Program(session, binary, session.bus)
+        keyboard = session.keyboard()
+        try:
+            wait_for(lambda: "nestrel" in session.tree(), "the main window never showed")
+            launch = program.second_launch("--capture")
+            check(launch.returncode == 0, f"nestrel --capture ended with {launch.returncode}")
+            second = wait_for(lambda: cdp.wait_page(program.port, "/overlay.html?part=1", timeout=5),
+                              "no overlay page for the second output", timeout=30)
+            for x in (400, WIDTH + 400):
+                wait_for(lambda x=x: near(session.pixel(x, 700) or (), dimmed(known(x, 700))),
+                         f"the output at {x} never showed its part of the picture, dimmed")
+            windows = []
+
+            def visit(node):
+                if node.get("name") == "Select a region":
+                    windows.append(node)
+                for child in node.get("nodes", []) + node.get("floating_nodes", []):
+                    visit(child)
+            visit(json.loads(subprocess.run(["swaymsg", "-s", str(session.swaysock), "-r", "-t", "get_tree"],
+                                            capture_output=True, text=True).stdout))
+            rects = sorted((w["rect"]["x"], w["rect"]["width"], w["fullscreen_mode"]) for w in windows)
+            check(rects == [(0, WIDTH, 1), (WIDTH, WIDTH, 1)], f"overlay windows at {rects}")
+            wait_for(lambda: second.evaluate("performance.getEntriesByName('nestrel-overlay-ready').length"),
+                     "the second output's picker")
+            second.drag((100, 200), (500, 500))
+            check(second.evaluate("document.getElementById('size').textContent") == "400 × 300", "size label")
+            # The keyboard goes to the window the compositor focuses: the second output's.
+            target = next(w for w in windows if w["rect"]["x"] == WIDTH)
+            subprocess.run(["swaymsg", "-s", str(session.swaysock), f"[con_id={target['id']}] focus"],
+                           capture_output=True, timeout=10)
+            subprocess.run(["wtype", "-k", "Return"], env=session.client_env(), check=True, timeout=10)
+            second.close()
+            main_window_back(session, program)
+            clip = subprocess.run(["wl-paste", "--no-newline", "--type", "image/png"], env=session.client_env(),
+                                  capture_output=True, timeout=20)
+            check(clip.returncode == 0, f"wl-paste: {clip.stderr.decode().strip()}")
+            width, height, pixels = png_pixels(clip.stdout)
+            check((width, height) == (400, 300), f"the clipboard holds {width}x{height}")
+            expected = b"".join(bytes(known(x, y)) for y in range(200, 500) for x in range(WIDTH + 100, WIDTH + 500))
+            check(pixels == expected, "the clipboard's pixels differ from the second output's background")
+            program.shell.check_stderr()
+        finally:
+            keyboard.kill()
+            keyboard.wait()
+            program.stop()
+    finally:
+        session.stop()
+
+
 def main():
     binary = str(Path(sys.argv[1]).resolve())
     # What sway and the bus start outlive them by a moment; as their reaper this driver clears
@@ -402,7 +461,8 @@ def main():
     figures, passed, failed = [], 0, 0
     try:
         scenarios = [("portal failures", lambda: refusals(session, binary)),
-                     ("capture and delivery", lambda: captures_and_delivers(session, binary, figures))]
+                     ("capture and delivery", lambda: captures_and_delivers(session, binary, figures)),
+                     ("two outputs", lambda: two_outputs(binary))]
         for name, scenario in [s for s in scenarios if s[0] in sys.argv[2:] or not sys.argv[2:]]:
             try:
                 scenario()
