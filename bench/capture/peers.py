@@ -23,6 +23,7 @@ APP_TESTS = HERE.parent.parent / "shell" / "tests" / "app"
 sys.path.insert(0, str(APP_TESTS))
 import cdp  # noqa: E402
 from screen_watch import ScreenWatch  # noqa: E402
+from triggers import x_python  # noqa: E402
 RECORD = re.compile(r"^nestrel: console info: nestrel-test: (.*) \([^()]*:\d+\)$")
 
 
@@ -107,20 +108,6 @@ def overlay_marks(port):
         session.close()
 
 
-def clipboard_read(env, since_capture):
-    """Reads the clipboard's PNG again and again once the capture is up, until a whole file comes;
-    the wall-clock time in ms at which it had come."""
-    since_capture.wait()
-    deadline = time.time() + 60
-    while time.time() < deadline:
-        got = subprocess.run(["xclip", "-selection", "clipboard", "-t", "image/png", "-o"], env=env,
-                             capture_output=True).stdout
-        if got.startswith(b"\x89PNG") and got.endswith(b"IEND\xaeB`\x82"):
-            return time.time() * 1000
-        time.sleep(0.01)
-    return None
-
-
 def nestrel(screen, binary, work):
     port = cdp.free_port()
     env = dict(screen.env, NESTREL_PAGE_CONSOLE="1", QTWEBENGINE_DISABLE_SANDBOX="1",
@@ -150,9 +137,10 @@ def nestrel(screen, binary, work):
         time.sleep(2)
         idle = memory(process.pid)
         watch = ScreenWatch(screen.env, *probe(screen))
-        captured, read = threading.Event(), []
-        reader = threading.Thread(target=lambda: read.append(clipboard_read(screen.env, captured)), daemon=True)
-        reader.start()
+        # A clipboard manager's copy of each new clipboard, as those of the desktops take one.
+        manager = subprocess.Popen([x_python(), str(APP_TESTS / "x_clients.py"), "clipboard-watch"],
+                                   env=screen.env, stdout=subprocess.PIPE, text=True)
+        manager.stdout.readline()
         peak = idle
         marks = None
         while not any(r.get("step") == "chosen" for r in records):
@@ -160,12 +148,13 @@ def nestrel(screen, binary, work):
             peak = (max(peak[0], now[0]), max(peak[1], now[1]))
             if marks is None and any(r.get("step") == "capture" for r in records):
                 marks = overlay_marks(port)
-                captured.set()
             time.sleep(0.02)
         capture = wait(lambda r: r.get("step") == "capture")
         chosen = wait(lambda r: r.get("step") == "chosen")
         shown = watch.changed()
-        reader.join(60)
+        fetched = manager.stdout.readline().split()
+        manager.kill()
+        manager.wait()
         again = time.time()
         size = len(subprocess.run(["xclip", "-selection", "clipboard", "-t", "image/png", "-o"], env=screen.env,
                                   capture_output=True).stdout)
@@ -178,8 +167,8 @@ def nestrel(screen, binary, work):
                 "capture to overlay showing the dimmed picture on screen, ms, 220 ms wait excluded":
                 since(shown) if shown else "never",
                 "region_chosen 1920x1080 to the clipboard (capture-copied in the page), ms": chosen["copied"],
-                "region_chosen to the whole PNG read off the clipboard by xclip (polled every 10 ms), ms":
-                round(read[0] - chosen["at"]) if read and read[0] else "never",
+                "region_chosen to a clipboard manager holding the whole PNG, ms":
+                round(float(fetched[1]) - chosen["at"]) if fetched else "never",
                 "then xclip reading the same PNG again: bytes, ms": (size, again),
                 "region_chosen to its answer, ms": chosen["ms"],
                 "region_chosen to the editor given the screenshot (captured), ms": chosen["captured"],

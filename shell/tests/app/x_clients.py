@@ -15,6 +15,10 @@ at a time.
   x_clients.py clipboard-manager
                         a clipboard manager: writes "ready" once it owns CLIPBOARD_MANAGER,
                         then "saved N" when a quitting program handed it N bytes of image/png
+  x_clients.py clipboard-watch
+                        writes "ready", then, each time the clipboard gets an owner, fetches its
+                        image/png at once as clipboard managers do and writes "fetched MS N" with
+                        the wall-clock time in milliseconds at which its N bytes had come
   x_clients.py pixel X Y
                         writes the red, green and blue the screen shows at (X, Y), as
                         "R G B", and ends
@@ -30,7 +34,7 @@ import time
 
 from Xlib import X, XK, Xatom, display, error
 from Xlib.protocol import event
-from Xlib.ext import xtest
+from Xlib.ext import xfixes, xtest
 
 NAMES = {getattr(XK, n): n[3:] for n in dir(XK) if n.startswith("XK_")}
 
@@ -91,6 +95,57 @@ def presses(d, count, spacing, hold):
     say("done")
 
 
+def fetch_selection(d, window, selection, target, inbox, other=lambda e: None):
+    """The selection's content as target, INCR transfers included, waiting for the owner's answer;
+    None when it has none. Events that are no part of the transfer go to other."""
+    INCR = d.intern_atom("INCR")
+
+    def wait_for(kind, test):
+        while True:
+            e = d.next_event()
+            if e.type == kind and test(e):
+                return e
+            other(e)
+
+    window.convert_selection(selection, target, inbox, X.CurrentTime)
+    d.flush()
+    notify = wait_for(X.SelectionNotify, lambda e: e.selection == selection)
+    if notify.property == X.NONE:
+        return None
+    reply = window.get_full_property(inbox, X.AnyPropertyType)
+    window.delete_property(inbox)
+    d.flush()
+    if reply.property_type != INCR:
+        return bytes(reply.value)
+    data = b""
+    while True:  # each new value of the property is the next piece; an empty one ends it
+        wait_for(X.PropertyNotify, lambda e: e.atom == inbox and e.state == X.PropertyNewValue)
+        piece = window.get_full_property(inbox, X.AnyPropertyType)
+        window.delete_property(inbox)
+        d.flush()
+        if not piece or not len(piece.value):
+            return data
+        data += bytes(piece.value)
+
+
+def clipboard_watch(d):
+    """Copies the clipboard's image/png the moment it has a new owner, as clipboard managers do."""
+    window = d.screen().root.create_window(0, 0, 1, 1, 0, X.CopyFromParent,
+                                           event_mask=X.PropertyChangeMask)
+    CLIPBOARD, PNG = d.intern_atom("CLIPBOARD"), d.intern_atom("image/png")
+    INBOX = d.intern_atom("NESTREL_TEST_INBOX")
+    d.xfixes_query_version()
+    d.xfixes_select_selection_input(window, CLIPBOARD, xfixes.XFixesSetSelectionOwnerNotifyMask)
+    d.flush()
+    say("ready")
+    while True:
+        e = d.next_event()
+        # The library makes a class of its own for the extension's event: known by its name.
+        if type(e).__name__ == "SetSelectionOwnerNotify" and e.owner.id != X.NONE:
+            data = fetch_selection(d, window, CLIPBOARD, PNG, INBOX)
+            say("fetched", round(time.time() * 1000), len(data or b""))
+
+
 def clipboard_manager(d):
     """Owns CLIPBOARD_MANAGER; on SAVE_TARGETS from a quitting program copies the clipboard's
     image/png (INCR transfers included), answers, then owns CLIPBOARD and serves the copy, as the
@@ -99,39 +154,16 @@ def clipboard_manager(d):
                                            event_mask=X.PropertyChangeMask)
     atom = d.intern_atom
     MANAGER, SAVE, CLIPBOARD = atom("CLIPBOARD_MANAGER"), atom("SAVE_TARGETS"), atom("CLIPBOARD")
-    TARGETS, PNG, INCR, NULL = atom("TARGETS"), atom("image/png"), atom("INCR"), atom("NULL")
+    TARGETS, PNG, NULL = atom("TARGETS"), atom("image/png"), atom("NULL")
     INBOX = atom("NESTREL_TEST_INBOX")
     saved = [None]
 
-    def wait_for(kind, test):
-        while True:
-            e = d.next_event()
-            if e.type == kind and test(e):
-                return e
-            if e.type == X.SelectionRequest:
-                serve(e)
+    def serve_requests(e):
+        if e.type == X.SelectionRequest:
+            serve(e)
 
     def fetch(target):
-        """The clipboard's content as target, waiting for the owner's answer."""
-        window.convert_selection(CLIPBOARD, target, INBOX, X.CurrentTime)
-        d.flush()
-        notify = wait_for(X.SelectionNotify, lambda e: e.selection == CLIPBOARD)
-        if notify.property == X.NONE:
-            return None
-        reply = window.get_full_property(INBOX, X.AnyPropertyType)
-        window.delete_property(INBOX)
-        d.flush()
-        if reply.property_type != INCR:
-            return bytes(reply.value)
-        data = b""
-        while True:  # each new value of the property is the next piece; an empty one ends it
-            wait_for(X.PropertyNotify, lambda e: e.atom == INBOX and e.state == X.PropertyNewValue)
-            piece = window.get_full_property(INBOX, X.AnyPropertyType)
-            window.delete_property(INBOX)
-            d.flush()
-            if not piece or not len(piece.value):
-                return data
-            data += bytes(piece.value)
+        return fetch_selection(d, window, CLIPBOARD, target, INBOX, other=serve_requests)
 
     def answer(request, prop):
         request.requestor.send_event(event.SelectionNotify(
@@ -199,7 +231,7 @@ def changes(d, x, y):
 def main():
     modes = {"focus": focus, "grab": grab, "locks": locks, "presses": presses,
              "clipboard-manager": clipboard_manager, "pixel": pixel,
-             "changes": changes}
+             "changes": changes, "clipboard-watch": clipboard_watch}
     if len(sys.argv) < 2 or sys.argv[1] not in modes:
         sys.exit(__doc__)
     try:
