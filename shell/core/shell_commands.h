@@ -61,9 +61,10 @@ class Host {
   // while the desktop is being photographed; nothing waits for it. openOverlay then shows that
   // window, closeOverlay drops it.
   virtual void prepareOverlay() = 0;
-  // Builds the overlay window over the frozen desktop (or takes the prepared one), has it paint
-  // the picture, places it, shows it and focuses it. Fails with the window platform's text, or
-  // OVERLAY_EXISTS.
+  // Builds the overlay over the frozen desktop: one window over every monitor (the prepared one),
+  // or where windows cannot be placed one full-screen window per output, each painting its part
+  // of the picture. Shows them and focuses the primary one. Fails with the window platform's
+  // text, or OVERLAY_EXISTS.
   virtual void openOverlay(const DesktopBounds& bounds,
                            std::shared_ptr<const RgbaImage> picture) = 0;
   // Closes the overlay window, shown or only prepared.
