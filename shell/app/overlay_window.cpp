@@ -59,9 +59,9 @@ void OverlayWindow::prepareOutOfSight() {
 
 void OverlayWindow::setPicture(std::shared_ptr<const RgbaImage> picture, const QRect& part) {
   pixels_ = std::move(picture);
-  const QRect whole = pixels_ ? QRect(0, 0, static_cast<int>(pixels_->width),
-                                      static_cast<int>(pixels_->height))
-                              : QRect();
+  const QRect whole =
+      pixels_ ? QRect(0, 0, static_cast<int>(pixels_->width), static_cast<int>(pixels_->height))
+              : QRect();
   const QRect shown = part.intersected(whole);
   if (shown.isEmpty()) {
     picture_ = QImage();
@@ -88,9 +88,9 @@ void OverlayWindow::paintEvent(QPaintEvent* event) {
   const QRect target = event->rect();
   const double sx = static_cast<double>(picture_.width()) / width();
   const double sy = static_cast<double>(picture_.height()) / height();
-  painter.drawImage(QRectF(target), picture_,
-                    QRectF(target.x() * sx, target.y() * sy, target.width() * sx,
-                           target.height() * sy));
+  painter.drawImage(
+      QRectF(target), picture_,
+      QRectF(target.x() * sx, target.y() * sy, target.width() * sx, target.height() * sy));
 }
 
 void OverlayWindow::showOver(const DesktopBounds& bounds) {

@@ -53,10 +53,10 @@ void replyWithSize(QWebEngineUrlRequestJob* job, const HeldPictureState& held) {
     return;
   }
   auto* buffer = new QBuffer(job);
-  buffer->setData(QByteArray::fromStdString(
-      R"({"left":)" + std::to_string(held.left) + R"(,"top":)" + std::to_string(held.top) +
-      R"(,"width":)" + std::to_string(held.width) + R"(,"height":)" +
-      std::to_string(held.height) + "}"));
+  buffer->setData(QByteArray::fromStdString(R"({"left":)" + std::to_string(held.left) +
+                                            R"(,"top":)" + std::to_string(held.top) +
+                                            R"(,"width":)" + std::to_string(held.width) +
+                                            R"(,"height":)" + std::to_string(held.height) + "}"));
   buffer->open(QIODevice::ReadOnly);
   job->reply("application/json", buffer);
 }
