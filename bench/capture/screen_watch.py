@@ -18,7 +18,7 @@ class ScreenWatch:
     def __init__(self, env, x, y):
         self.process = subprocess.Popen([x_python(), str(APP_TESTS / "x_clients.py"), "changes", str(x), str(y)],
                                         env=env, stdout=subprocess.PIPE, text=True)
-        self.colour = self.process.stdout.readline().split()[1:]
+        self.process.stdout.readline()  # "watching R G B": from here on a change counts
         self.line = None
         self.reader = threading.Thread(target=self._read, daemon=True)
         self.reader.start()

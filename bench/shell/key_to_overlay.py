@@ -3,9 +3,8 @@
 Xvfb screen (1920x1080, openbox) in one run: nestrel in tray mode watching the key itself (its
 overlay's own mark read through the web engine's debugging protocol), then Flameshot and ksnip
 with the key bound to the command their users bind it to (their capture window shown); for each,
-when the screen shows the dimmed picture. Each
-release goes to the server through XTEST; each capture is cancelled with Escape. Prints figures,
-never fails on time.
+when the screen shows the dimmed picture. Each release goes to the server through XTEST; each
+capture is cancelled with Escape. Prints figures, never fails on time.
 
 Usage: bench/shell/key_to_overlay.py path/to/nestrel   (built with the editor's page)"""
 

@@ -3,8 +3,8 @@
 headless Wayland desktop of shell/tests/app/wayland.py (sway, PipeWire, xdg-desktop-portal-wlr
 and grim): the real nestrel with QT_QPA_PLATFORM=wayland asked for capture_region, timed from the
 request in the editor's page to the output showing the dimmed picture (read back through the
-compositor with grim, some 20 ms a look), warm (the first capture is left out). The portal's own round trip is timed alone for comparison. Prints figures,
-never fails on time.
+compositor with grim, some 20 ms a look), warm (the first capture is left out). The portal's own
+round trip is timed alone for comparison. Prints figures, never fails on time.
 
 Usage: bench/shell/wayland_capture.py path/to/nestrel [captures]   (built by scripts/test-shell.sh)"""
 
