@@ -185,20 +185,24 @@ class Session:
                               capture_output=True, timeout=10).stdout
         return tuple(shot[-3:]) if shot.startswith(b"P6") else None
 
-    def tree(self):
-        """sway's windows: name -> node, for every window it shows."""
+    def windows(self):
+        """sway's nodes for every window it shows."""
         result = subprocess.run(["swaymsg", "-s", str(self.swaysock), "-r", "-t", "get_tree"],
                                 capture_output=True, text=True, timeout=10)
         check(result.returncode == 0, f"swaymsg: {result.stderr.strip()}")
-        windows = {}
+        windows = []
 
         def visit(node):
             if node.get("type") in ("con", "floating_con") and node.get("pid"):
-                windows[node.get("name")] = node
+                windows.append(node)
             for child in node.get("nodes", []) + node.get("floating_nodes", []):
                 visit(child)
         visit(json.loads(result.stdout))
         return windows
+
+    def tree(self):
+        """sway's windows: name -> node, for every window it shows."""
+        return {node.get("name"): node for node in self.windows()}
 
     def stop(self):
         for process in reversed(self.groups):
@@ -272,6 +276,17 @@ def main_window_back(session, program):
     # The page loaded beside a failed photograph goes a moment after the editor comes back.
     wait_for(lambda: "Select a region" not in session.tree() and not program.overlay(),
              "an overlay stayed open", timeout=10)
+
+
+def check_clipboard_region(session, left, top, what):
+    """The Wayland clipboard holds the 400 by 300 pixels of the background from (left, top)."""
+    clip = subprocess.run(["wl-paste", "--no-newline", "--type", "image/png"], env=session.client_env(),
+                          capture_output=True, timeout=20)
+    check(clip.returncode == 0, f"wl-paste: {clip.stderr.decode().strip()}")
+    width, height, pixels = png_pixels(clip.stdout)
+    check((width, height) == (400, 300), f"the clipboard holds {width}x{height}")
+    expected = b"".join(bytes(known(x, y)) for y in range(top, top + 300) for x in range(left, left + 400))
+    check(pixels == expected, f"the clipboard's pixels differ from {what}")
 
 
 def refusals(session, binary):
@@ -384,13 +399,7 @@ def captures_and_delivers(session, binary, figures):
         subprocess.run(["wtype", "-k", "Return"], env=session.client_env(), check=True, timeout=10)
         overlay.close()
         main_window_back(session, program)
-        clip = subprocess.run(["wl-paste", "--no-newline", "--type", "image/png"], env=session.client_env(),
-                              capture_output=True, timeout=20)
-        check(clip.returncode == 0, f"wl-paste: {clip.stderr.decode().strip()}")
-        width, height, pixels = png_pixels(clip.stdout)
-        check((width, height) == (400, 300), f"the clipboard holds {width}x{height}")
-        expected = b"".join(bytes(known(x, y)) for y in range(200, 500) for x in range(300, 700))
-        check(pixels == expected, "the clipboard's pixels differ from the background's")
+        check_clipboard_region(session, 300, 200, "the background")
         program.shell.check_stderr()
     finally:
         keyboard.kill()
@@ -414,15 +423,7 @@ def two_outputs(binary):
             for x in (400, WIDTH + 400):
                 wait_for(lambda x=x: near(session.pixel(x, 700) or (), dimmed(known(x, 700))),
                          f"the output at {x} never showed its part of the picture, dimmed")
-            windows = []
-
-            def visit(node):
-                if node.get("name") == "Select a region":
-                    windows.append(node)
-                for child in node.get("nodes", []) + node.get("floating_nodes", []):
-                    visit(child)
-            visit(json.loads(subprocess.run(["swaymsg", "-s", str(session.swaysock), "-r", "-t", "get_tree"],
-                                            capture_output=True, text=True).stdout))
+            windows = [w for w in session.windows() if w.get("name") == "Select a region"]
             rects = sorted((w["rect"]["x"], w["rect"]["width"], w["fullscreen_mode"]) for w in windows)
             check(rects == [(0, WIDTH, 1), (WIDTH, WIDTH, 1)], f"overlay windows at {rects}")
             wait_for(lambda: second.evaluate("performance.getEntriesByName('nestrel-overlay-ready').length"),
@@ -436,13 +437,7 @@ def two_outputs(binary):
             subprocess.run(["wtype", "-k", "Return"], env=session.client_env(), check=True, timeout=10)
             second.close()
             main_window_back(session, program)
-            clip = subprocess.run(["wl-paste", "--no-newline", "--type", "image/png"], env=session.client_env(),
-                                  capture_output=True, timeout=20)
-            check(clip.returncode == 0, f"wl-paste: {clip.stderr.decode().strip()}")
-            width, height, pixels = png_pixels(clip.stdout)
-            check((width, height) == (400, 300), f"the clipboard holds {width}x{height}")
-            expected = b"".join(bytes(known(x, y)) for y in range(200, 500) for x in range(WIDTH + 100, WIDTH + 500))
-            check(pixels == expected, "the clipboard's pixels differ from the second output's background")
+            check_clipboard_region(session, WIDTH + 100, 200, "the second output's background")
             program.shell.check_stderr()
         finally:
             keyboard.kill()
