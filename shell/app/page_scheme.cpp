@@ -52,11 +52,15 @@ void replyWithSize(QWebEngineUrlRequestJob* job, const HeldPictureState& held) {
     job->fail(QWebEngineUrlRequestJob::UrlNotFound);
     return;
   }
+  const auto field = [](const char* name, std::uint32_t value) {
+    return std::string(",\"") + name + "\":" + std::to_string(value);
+  };
+  const std::string json = field("left", held.left) + field("top", held.top) +
+                           field("width", held.width) + field("height", held.height) +
+                           field("wholeWidth", held.wholeWidth) +
+                           field("wholeHeight", held.wholeHeight) + field("overlay", held.overlay);
   auto* buffer = new QBuffer(job);
-  buffer->setData(QByteArray::fromStdString(R"({"left":)" + std::to_string(held.left) +
-                                            R"(,"top":)" + std::to_string(held.top) +
-                                            R"(,"width":)" + std::to_string(held.width) +
-                                            R"(,"height":)" + std::to_string(held.height) + "}"));
+  buffer->setData(QByteArray::fromStdString("{" + json.substr(1) + "}"));
   buffer->open(QIODevice::ReadOnly);
   job->reply("application/json", buffer);
 }

@@ -20,10 +20,14 @@ QUrl pageUrl(const QString& page);
 // Whether a capture holds a picture, and where one overlay window's part of it lies, in capture
 // pixels; or whether a capture is under way whose picture is still to come. The overlay's page asks
 // for HELD_SIZE_PATH, with "?part=N" where each output has a window of its own: its window paints
-// the picture, so the page needs only its part's size and place to lay the selection out.
+// the picture, so the page needs only its part's size and place, and the whole picture's size, to
+// lay out a selection that may reach into the other parts. The windows of one capture share its
+// `overlay` number, which tells their pages' messages apart from any other overlay's.
 struct HeldPictureState {
   bool held = false;
   std::uint32_t left = 0, top = 0, width = 0, height = 0;
+  std::uint32_t wholeWidth = 0, wholeHeight = 0;
+  std::uint32_t overlay = 0;
   bool coming = false;
 };
 using HeldPicture = std::function<HeldPictureState(int part)>;

@@ -64,19 +64,25 @@ Shell::~Shell() {
 void Shell::start() {
   capture_ = captureBackend();
   serveHeldPicture([this](int part) {
-    std::lock_guard held(slot_.lock);
+    std::lock_guard locked(slot_.lock);
     // The parts are known once the overlay's windows are made for the held picture.
     if (!slot_.capture || parts_.empty()) {
-      return HeldPictureState{false, 0, 0, 0, 0, slot_.capturing || slot_.capture};
+      HeldPictureState none;
+      none.coming = slot_.capturing || slot_.capture;
+      return none;
     }
     if (part < 0 || static_cast<std::size_t>(part) >= parts_.size()) return HeldPictureState{};
     const QRect& r = parts_[static_cast<std::size_t>(part)];
-    return HeldPictureState{true,
-                            static_cast<std::uint32_t>(r.x()),
-                            static_cast<std::uint32_t>(r.y()),
-                            static_cast<std::uint32_t>(r.width()),
-                            static_cast<std::uint32_t>(r.height()),
-                            false};
+    HeldPictureState held;
+    held.held = true;
+    held.left = static_cast<std::uint32_t>(r.x());
+    held.top = static_cast<std::uint32_t>(r.y());
+    held.width = static_cast<std::uint32_t>(r.width());
+    held.height = static_cast<std::uint32_t>(r.height());
+    held.wholeWidth = slot_.capture->width;
+    held.wholeHeight = slot_.capture->height;
+    held.overlay = overlaySerial_;
+    return held;
   });
   profile_ = makeProfile(this);
   const auto dispatch = [this](Bridge* bridge, int id, const QString& name, const QString& args) {

@@ -86,6 +86,7 @@ class Shell : public QObject, public Host {
   // Shown over the frozen desktop: one over every monitor, or one per output on Wayland.
   std::vector<QPointer<OverlayWindow>> overlays_;
   std::vector<QRect> parts_;          // of the frozen desktop each shows, in capture pixels
+  std::uint32_t overlaySerial_ = 0;   // counts the overlays opened, so that each has its own
   QPointer<OverlayWindow> prepared_;  // out of sight, its page loading, until the picture is held
   std::unique_ptr<CapturePlatform> capture_;  // none where the desktop cannot be photographed
   std::vector<QPointer<Bridge>> bridges_;

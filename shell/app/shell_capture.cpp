@@ -170,6 +170,7 @@ void Shell::openOverlay(const DesktopBounds& bounds, std::shared_ptr<const RgbaI
   onUiThread([this, bounds, &picture] {
     std::erase_if(overlays_, [](const QPointer<OverlayWindow>& o) { return o.isNull(); });
     if (!overlays_.empty()) throw CommandFailure(OVERLAY_EXISTS);
+    ++overlaySerial_;
     try {
       // A Wayland client cannot place one window across outputs: each gets its own.
       const std::vector<std::pair<QScreen*, QRect>> outputs =

@@ -409,7 +409,9 @@ def captures_and_delivers(session, binary, figures):
 
 def two_outputs(binary):
     """With two outputs each gets a full-screen overlay window showing its own half of the picture;
-    a region drawn on the second and confirmed there is cut from that half."""
+    a region drawn on the second and confirmed there is cut from that half. The selection is one
+    across the outputs: dragged on the first past its edge, it shows on the second as well, and
+    the region delivered spans both halves."""
     session = Session(outputs=2)
     try:
         program = Program(session, binary, session.bus)
@@ -438,6 +440,32 @@ def two_outputs(binary):
             second.close()
             main_window_back(session, program)
             check_clipboard_region(session, WIDTH + 100, 200, "the second output's background")
+
+            # The pointer stays with the window it was pressed in, past that window's edge: the
+            # drag the compositor delivers when it crosses onto the other output.
+            launch = program.second_launch("--capture")
+            check(launch.returncode == 0, f"nestrel --capture ended with {launch.returncode}")
+            first = wait_for(lambda: cdp.wait_page(program.port, "/overlay.html", timeout=5),
+                             "no overlay page for the first output", timeout=30)
+            second = wait_for(lambda: cdp.wait_page(program.port, "/overlay.html?part=1", timeout=5),
+                              "no overlay page for the second output", timeout=30)
+            for page in (first, second):
+                wait_for(lambda page=page: page.evaluate(
+                    "performance.getEntriesByName('nestrel-overlay-ready').length"), "a picker")
+            first.drag((WIDTH - 200, 300), (WIDTH + 200, 600))
+            for page in (first, second):
+                check(page.evaluate("document.getElementById('size').textContent") == "400 × 300",
+                      "the size label of the selection across the outputs")
+            # Inside the selection the picture shows as it is on both outputs; beside it, dimmed.
+            for x, inside in ((WIDTH - 100, True), (WIDTH + 100, True), (WIDTH + 300, False), (WIDTH - 300, False)):
+                want = known(x, 450)[:3] if inside else dimmed(known(x, 450))
+                wait_for(lambda x=x, want=want: near(session.pixel(x, 450) or (), want),
+                         f"the output at {x} does not show the selection across the outputs")
+            first.evaluate("document.getElementById('take').click()")
+            first.close()
+            second.close()
+            main_window_back(session, program)
+            check_clipboard_region(session, WIDTH - 200, 300, "the background across both outputs")
             program.shell.check_stderr()
         finally:
             keyboard.kill()
