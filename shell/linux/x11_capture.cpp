@@ -9,10 +9,12 @@
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "core/failure.h"
 
@@ -158,6 +160,27 @@ class SharedImage {
   std::uint8_t* data_ = nullptr;
 };
 
+// About 4 MB: a 4K screen in eight strips, a 1080p one in two.
+constexpr std::size_t STRIP_BYTES = std::size_t{4} << 20;
+
+// The server serves no other client while held; released at the latest when this goes.
+class ServerGrab {
+ public:
+  explicit ServerGrab(xcb_connection_t* c) : c_(c) { xcb_grab_server(c_); }
+  ~ServerGrab() { release(); }
+  ServerGrab(const ServerGrab&) = delete;
+  ServerGrab& operator=(const ServerGrab&) = delete;
+  void release() {
+    if (!c_) return;
+    xcb_ungrab_server(c_);
+    xcb_flush(c_);
+    c_ = nullptr;
+  }
+
+ private:
+  xcb_connection_t* c_;
+};
+
 std::vector<MonitorShot> monitorsOf(const Connection& x) {
   std::vector<MonitorShot> monitors;
   const auto* randr = xcb_get_extension_data(x.c, &xcb_randr_id);
@@ -191,46 +214,84 @@ std::vector<MonitorShot> X11Capture::photographMonitors() {
   const Connection x;
   const PixelLayout layout = layoutOf(x);
   std::vector<MonitorShot> monitors = monitorsOf(x);
-  std::size_t largest = 0;
-  for (const MonitorShot& m : monitors) {
-    largest = std::max(largest, std::size_t{m.width} * m.height * 4);
-  }
-  SharedImage shared;
-  const bool viaShared = shared.attach(x.c, largest);
-  sharedMemory_ = viaShared;
+  // The screen is read in strips, so that only two strips, not a whole 4K screen, lie in shared
+  // memory beside the picture they become. While the server copies one strip, this thread
+  // converts the one before: the two cores work at once. The server is held for the strips'
+  // span, so that no window draws between two of them and the picture is one moment.
+  std::uint32_t widest = 1;
+  for (const MonitorShot& m : monitors) widest = std::max(widest, m.width);
+  const auto stripRows =
+      static_cast<std::uint32_t>(std::max<std::size_t>(1, STRIP_BYTES / (std::size_t{widest} * 4)));
+  struct Strip {
+    MonitorShot* monitor;
+    std::uint32_t top, rows;
+  };
+  std::vector<Strip> strips;
   for (MonitorShot& m : monitors) {
-    const std::size_t pixels = std::size_t{m.width} * m.height;
+    m.rgba.resize(std::size_t{m.width} * m.height * 4);
+    for (std::uint32_t top = 0; top < m.height; top += stripRows) {
+      strips.push_back({&m, top, std::min(stripRows, m.height - top)});
+    }
+  }
+  const std::size_t stripBytes = std::size_t{widest} * stripRows * 4;
+  SharedImage shared[2];
+  const bool viaShared = shared[0].attach(x.c, stripBytes) && shared[1].attach(x.c, stripBytes);
+  sharedMemory_ = viaShared;
+
+  std::vector<xcb_shm_get_image_cookie_t> sharedCookies(strips.size());
+  std::vector<xcb_get_image_cookie_t> plainCookies(strips.size());
+  const auto ask = [&](std::size_t i) {
+    const Strip& s = strips[i];
+    const auto left = static_cast<std::int16_t>(s.monitor->x);
+    const auto top = static_cast<std::int16_t>(s.monitor->y + static_cast<std::int32_t>(s.top));
+    const auto width = static_cast<std::uint16_t>(s.monitor->width);
+    const auto rows = static_cast<std::uint16_t>(s.rows);
+    if (viaShared) {
+      sharedCookies[i] = xcb_shm_get_image(x.c, x.screen->root, left, top, width, rows, ~0u,
+                                           XCB_IMAGE_FORMAT_Z_PIXMAP, shared[i % 2].segment(), 0);
+    } else {
+      plainCookies[i] = xcb_get_image(x.c, XCB_IMAGE_FORMAT_Z_PIXMAP, x.screen->root, left, top,
+                                      width, rows, ~0u);
+    }
+  };
+  ServerGrab grab(x.c);
+  if (!strips.empty()) ask(0);
+  std::vector<bool> cut(monitors.size(), false);  // a monitor whose pixels came short
+  for (std::size_t i = 0; i < strips.size(); ++i) {
     xcb_generic_error_t* error = nullptr;
     const std::uint8_t* data = nullptr;
     std::size_t length = 0;
     Reply<xcb_get_image_reply_t> plain = owned<xcb_get_image_reply_t>(nullptr);
     if (viaShared) {
-      auto reply = owned(xcb_shm_get_image_reply(
-          x.c,
-          xcb_shm_get_image(x.c, x.screen->root, static_cast<std::int16_t>(m.x),
-                            static_cast<std::int16_t>(m.y), static_cast<std::uint16_t>(m.width),
-                            static_cast<std::uint16_t>(m.height), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
-                            shared.segment(), 0),
-          &error));
+      auto reply = owned(xcb_shm_get_image_reply(x.c, sharedCookies[i], &error));
       if (!reply) refused("to copy the screen", error);
-      data = shared.data();
+      data = shared[i % 2].data();
       length = reply->size;
     } else {
-      plain = owned(xcb_get_image_reply(
-          x.c,
-          xcb_get_image(x.c, XCB_IMAGE_FORMAT_Z_PIXMAP, x.screen->root,
-                        static_cast<std::int16_t>(m.x), static_cast<std::int16_t>(m.y),
-                        static_cast<std::uint16_t>(m.width), static_cast<std::uint16_t>(m.height),
-                        ~0u),
-          &error));
+      plain = owned(xcb_get_image_reply(x.c, plainCookies[i], &error));
       if (!plain) refused("to copy the screen", error);
       data = xcb_get_image_data(plain.get());
       length = static_cast<std::size_t>(xcb_get_image_data_length(plain.get()));
     }
+    // The next strip goes into the other segment, which this thread is done with.
+    if (i + 1 < strips.size()) {
+      ask(i + 1);
+      xcb_flush(x.c);
+    } else {
+      grab.release();
+    }
+    const Strip& s = strips[i];
+    const auto index = static_cast<std::size_t>(s.monitor - monitors.data());
+    if (cut[index]) continue;
+    const std::size_t pixels = std::size_t{s.monitor->width} * s.rows;
+    const std::size_t at = std::size_t{s.monitor->width} * s.top * 4;
     // The composer names the monitor whose pixels fall short; a short copy converts what came.
     const std::size_t got = std::min(pixels, length / 4);
-    m.rgba.resize(got * 4);
-    toRgba(data, got, layout, m.rgba.data());
+    toRgba(data, got, layout, s.monitor->rgba.data() + at);
+    if (got < pixels) {
+      s.monitor->rgba.resize(at + got * 4);
+      cut[index] = true;
+    }
   }
   return monitors;
 }
