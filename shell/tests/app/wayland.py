@@ -461,7 +461,16 @@ def two_outputs(binary):
                 want = known(x, 450)[:3] if inside else dimmed(known(x, 450))
                 wait_for(lambda x=x, want=want: near(session.pixel(x, 450) or (), want),
                          f"the output at {x} does not show the selection across the outputs")
-            first.evaluate("document.getElementById('take').click()")
+            # The bar follows the selection's corner onto the second output: its button there.
+            box = second.evaluate("(() => { const r = document.getElementById('take').getBoundingClientRect();"
+                                  " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+            check(0 < box[0] < WIDTH and 0 < box[1] < HEIGHT, f"the Capture button lies at {box} on the second output")
+            second.mouse("mouseMoved", *box, buttons=0)
+            second.mouse("mousePressed", *box)
+            try:
+                second.mouse("mouseReleased", *box)
+            except ConnectionError:
+                pass  # the window may close before the release is answered
             first.close()
             second.close()
             main_window_back(session, program)
