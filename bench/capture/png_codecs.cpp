@@ -1,12 +1,16 @@
 // PNG encoders and decoders on a 3840 by 2160 desktop: a photographic wallpaper under a few
 // windows of flat colour and text. Prints milliseconds and sizes; the capture path uses the
 // fastest encoder that keeps the clipboard's PNG reasonably small. Times are the best of [runs]
-// in processor time of the one thread, so a busy machine does not skew the comparison.
+// in processor time of the one thread, so a busy machine does not skew the comparison. The quick
+// encoder runs on several threads: its table gives the processor time of all of them (what one
+// thread would take) and the wall-clock time from the call to the file, which a busy machine
+// does skew.
 //   png_codecs [runs]          the comparison
 //   png_codecs --write FILE W H the test desktop as a PNG file
 #include <png.h>
 #include <spng.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +21,7 @@
 #include <vector>
 
 #include "core/png.h"
+#include "core/png_quick.h"
 #include "core/region.h"
 #include "desktop_picture.h"
 
@@ -37,6 +42,34 @@ double millis(const std::function<void()>& work, int runs) {
     const double start = threadMillis();
     work();
     best = std::min(best, threadMillis() - start);
+  }
+  return best;
+}
+
+// Processor time of every thread of the process, for work spread over several.
+double processMillis() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+double wallMillis() {
+  return std::chrono::duration<double, std::milli>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+struct Timing {
+  double processor = 1e9, wall = 1e9;  // the best of each over the runs
+};
+
+Timing timing(const std::function<void()>& work, int runs) {
+  Timing best;
+  for (int i = 0; i < runs; ++i) {
+    const double processor = processMillis(), wall = wallMillis();
+    work();
+    best.processor = std::min(best.processor, processMillis() - processor);
+    best.wall = std::min(best.wall, wallMillis() - wall);
   }
   return best;
 }
@@ -117,8 +150,8 @@ int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::atoi(argv[1]) : 3;
   const RgbaImage desktop = desktopPicture(3840, 2160);
   const RgbaImage region = cutRegion(desktop, 960, 540, 1920, 1080);
-  std::printf("%-44s %10s %10s %10s\n", "encoder (3840x2160 desktop | 1920x1080 cut)", "4K ms",
-              "4K MB", "cut ms");
+  std::printf("%-44s %10s %10s %10s %10s\n", "encoder (3840x2160 desktop | 1920x1080 cut)", "4K ms",
+              "4K MB", "cut ms", "cut MB");
   struct Encoder {
     std::string name;
     std::function<std::string(const RgbaImage&)> encode;
@@ -153,11 +186,30 @@ int main(int argc, char** argv) {
          [level](const RgbaImage& i) { return libpngEncode(i, level, PNG_ALL_FILTERS); }});
   }
   for (const Encoder& e : encoders) {
-    std::string file;
+    std::string file, cutFile;
     const double full = millis([&] { file = e.encode(desktop); }, runs);
-    const double cut = millis([&] { e.encode(region); }, runs);
+    const double cut = millis([&] { cutFile = e.encode(region); }, runs);
     if (decodePng(file).pixels != desktop.pixels) std::printf("  (does not read back!)\n");
-    std::printf("%-44s %10.1f %10.2f %10.1f\n", e.name.c_str(), full, file.size() / 1e6, cut);
+    std::printf("%-44s %10.1f %10.2f %10.1f %10.3f\n", e.name.c_str(), full, file.size() / 1e6, cut,
+                cutFile.size() / 1e6);
+  }
+
+  // The quick encoder beside the one it replaces on the clipboard, both timed the same way.
+  std::printf("\n%-36s %8s %8s %8s %8s %8s %8s\n", "processor (all threads) | wall ms", "4K cpu",
+              "4K wall", "4K MB", "cut cpu", "cut wall", "cut MB");
+  const std::pair<const char*, std::function<std::string(const RgbaImage&)>> clipboard[] = {
+      {"libdeflate level 1, sub", [](const RgbaImage& image) { return encodePng(image); }},
+      {"quick", encodePngQuick},
+  };
+  for (const auto& [name, encode] : clipboard) {
+    std::string file, cutFile;
+    const Timing full = timing([&] { file = encode(desktop); }, runs);
+    const Timing cut = timing([&] { cutFile = encode(region); }, runs);
+    if (decodePng(file).pixels != desktop.pixels || decodePng(cutFile).pixels != region.pixels) {
+      std::printf("  (does not read back!)\n");
+    }
+    std::printf("%-36s %8.1f %8.1f %8.2f %8.1f %8.1f %8.3f\n", name, full.processor, full.wall,
+                file.size() / 1e6, cut.processor, cut.wall, cutFile.size() / 1e6);
   }
   const std::string held = encodePng(desktop, HELD_PICTURE);
   std::printf("\n%-44s %10s\n", "decoder (the held 4K desktop)", "ms");
@@ -167,4 +219,8 @@ int main(int argc, char** argv) {
   std::printf("%-44s %10.1f\n", "libpng (zlib)", millis([&] { libpngDecode(held); }, runs));
   std::printf("\n%-44s %10.1f\n", "region_chosen work: cut, encode, ms",
               millis([&] { encodePng(cutRegion(desktop, 960, 540, 1920, 1080)); }, runs));
+  const Timing quick =
+      timing([&] { encodePngQuick(cutRegion(desktop, 960, 540, 1920, 1080)); }, runs);
+  std::printf("%-44s %10.1f\n", "region_chosen work, quick: processor ms", quick.processor);
+  std::printf("%-44s %10.1f\n", "region_chosen work, quick: wall ms", quick.wall);
 }

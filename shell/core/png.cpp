@@ -1,10 +1,13 @@
 // The PNG codec. Encoding filters the rows with Sub and compresses them in one libdeflate call at
 // level 1: on a 4K desktop that measured 1.4 to 3 times faster than libpng and libspng at their
 // fastest settings and 5 times faster than at zlib's default level, for a file within a few per
-// cent of theirs (bench/capture/png_codecs.cpp). The held desktop, read back within seconds, is
-// stored uncompressed instead, written straight into the file, and a region's rows are read from
-// it in place. The direct decoder is twice as fast as either library. Decoding takes the same
-// direct path for non-interlaced 8-bit RGBA files, and hands every other kind of PNG to libspng.
+// cent of theirs (bench/capture/png_codecs.cpp). The clipboard no longer takes its files from
+// here: png_quick.cpp writes them in a third of the processor time, on every core, for a file of
+// about the same size, and what is left of this path is the yardstick the benchmark and the tests
+// hold that one to. The held desktop, read back within seconds, is stored uncompressed instead,
+// written straight into the file, and a region's rows are read from it in place. The direct
+// decoder is twice as fast as either library. Decoding takes the same direct path for
+// non-interlaced 8-bit RGBA files, and hands every other kind of PNG to libspng.
 #include "core/png.h"
 
 #include <libdeflate.h>
@@ -18,38 +21,13 @@
 #include <vector>
 
 #include "core/failure.h"
+#include "core/png_chunks.h"
 
 namespace nestrel {
 
+using namespace png_chunks;
+
 namespace {
-
-constexpr unsigned char SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-
-std::uint32_t readU32(const unsigned char* at) {
-  return std::uint32_t{at[0]} << 24 | std::uint32_t{at[1]} << 16 | std::uint32_t{at[2]} << 8 |
-         at[3];
-}
-
-void appendU32(std::string& out, std::uint32_t value) {
-  out.push_back(static_cast<char>(value >> 24));
-  out.push_back(static_cast<char>(value >> 16));
-  out.push_back(static_cast<char>(value >> 8));
-  out.push_back(static_cast<char>(value));
-}
-
-// Appends a chunk whose data already sits at the end of `out` (`length` bytes after the type).
-void closeChunk(std::string& out, std::size_t typeAt) {
-  const auto* start = reinterpret_cast<const unsigned char*>(out.data()) + typeAt;
-  appendU32(out, libdeflate_crc32(0, start, out.size() - typeAt));
-}
-
-void appendChunk(std::string& out, const char* type, const std::string& data) {
-  appendU32(out, static_cast<std::uint32_t>(data.size()));
-  const std::size_t typeAt = out.size();
-  out.append(type, 4);
-  out.append(data);
-  closeChunk(out, typeAt);
-}
 
 struct CompressorDeleter {
   void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
@@ -144,15 +122,10 @@ std::string encodeStored(const RgbaImage& picture) {
   const std::size_t raw = (rowBytes + 1) * picture.height;
   const std::size_t blocks = (raw + BLOCK - 1) / BLOCK;
   const std::size_t zlib = 2 + raw + 5 * blocks + 4;
-  if (zlib > 0x7fffffff) throw CommandFailure("the picture is too large for one PNG file");
+  checkChunkLength(zlib);
   std::string out;
   out.reserve(8 + 25 + 8 + zlib + 4 + 12);
-  out.append(reinterpret_cast<const char*>(SIGNATURE), 8);
-  std::string header;
-  appendU32(header, picture.width);
-  appendU32(header, picture.height);
-  header += std::string("\x08\x06\x00\x00\x00", 5);
-  appendChunk(out, "IHDR", header);
+  appendSignatureAndHeader(out, picture);
   appendU32(out, static_cast<std::uint32_t>(zlib));
   const std::size_t typeAt = out.size();
   out.append("IDAT\x78\x01", 6);
@@ -290,15 +263,8 @@ std::optional<PngHeader> pngHeader(std::string_view file) {
 }
 
 std::string encodePng(const RgbaImage& picture, PngSettings settings) {
-  if (picture.width == 0 || picture.height == 0) {
-    throw CommandFailure("a PNG file cannot hold a picture of " + std::to_string(picture.width) +
-                         " by " + std::to_string(picture.height) + " pixels");
-  }
+  checkEncodable(picture);
   const std::size_t rowBytes = picture.rowBytes();
-  if (picture.pixels.size() != rowBytes * picture.height) {
-    throw CommandFailure("the pixels do not fill a picture of " + std::to_string(picture.width) +
-                         " by " + std::to_string(picture.height));
-  }
   if (settings.level == 0 && settings.filter == PngFilter::None) return encodeStored(picture);
   const std::size_t stride = rowBytes + 1;
   std::vector<std::uint8_t> filtered(stride * picture.height);
@@ -342,12 +308,7 @@ std::string encodePng(const RgbaImage& picture, PngSettings settings) {
   std::string out;
   const std::size_t bound = libdeflate_zlib_compress_bound(deflater.get(), filtered.size());
   out.reserve(8 + 25 + 12 + bound + 12);
-  out.append(reinterpret_cast<const char*>(SIGNATURE), 8);
-  std::string header;
-  appendU32(header, picture.width);
-  appendU32(header, picture.height);
-  header += std::string("\x08\x06\x00\x00\x00", 5);
-  appendChunk(out, "IHDR", header);
+  appendSignatureAndHeader(out, picture);
   const std::size_t lengthAt = out.size();
   appendU32(out, 0);
   const std::size_t typeAt = out.size();
@@ -356,13 +317,10 @@ std::string encodePng(const RgbaImage& picture, PngSettings settings) {
   out.resize(dataAt + bound);
   const std::size_t written = libdeflate_zlib_compress(deflater.get(), filtered.data(),
                                                        filtered.size(), out.data() + dataAt, bound);
-  if (written == 0 || written > 0x7fffffff) {
-    throw CommandFailure("the picture is too large for one PNG file");
-  }
+  if (written == 0) throw CommandFailure("the picture is too large for one PNG file");
+  checkChunkLength(written);
   out.resize(dataAt + written);
-  for (int i = 0; i < 4; ++i) {
-    out[lengthAt + i] = static_cast<char>(written >> (24 - 8 * i));
-  }
+  writeU32(out, lengthAt, static_cast<std::uint32_t>(written));
   closeChunk(out, typeAt);
   appendChunk(out, "IEND", std::string());
   out.shrink_to_fit();

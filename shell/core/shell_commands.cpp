@@ -11,6 +11,7 @@
 #include "core/failure.h"
 #include "core/file_replace.h"
 #include "core/png.h"
+#include "core/png_quick.h"
 #include "core/region.h"
 #include "core/utf8_text.h"
 
@@ -32,7 +33,7 @@ std::string clipboardPng(std::string_view file) {
   const RgbaImage picture = decodePng(file);
   const auto header = pngHeader(file);
   if (header && header->bitDepth == 8 && header->colourType == 6) return std::string(file);
-  return encodePng(picture);
+  return encodePngQuick(picture);
 }
 
 namespace {
@@ -157,10 +158,12 @@ Json region_chosen(Host& host, CaptureSlot& slot, const Arguments& args) {
     slot.capture.reset();
   }
   if (rounded) roundCorners(cut, *rounded);
-  // The file is written on another core while the clipboard is taken and the overlay closes:
+  // The file is written on other threads while the clipboard is taken and the overlay closes:
   // whoever reads the clipboard first waits for the rest, and nobody waits for it before then.
   const std::shared_future<std::string> png =
-      std::async(std::launch::async, [cut = std::move(cut)] { return encodePng(cut); }).share();
+      std::async(std::launch::async, [cut = std::move(cut)] {
+        return encodePngQuick(cut);
+      }).share();
   bool copied = true;
   try {
     host.putOnClipboard(png);

@@ -1,13 +1,15 @@
-// The capture path's PNG codec: what it writes reads back exactly, other PNG kinds are read, and
-// damaged files fail with a text.
+// The capture path's PNG codecs: what they write reads back exactly, other PNG kinds are read,
+// and damaged files fail with a text.
 #include <gtest/gtest.h>
 #include <spng.h>
 
+#include <functional>
 #include <memory>
 #include <random>
 
 #include "core/failure.h"
 #include "core/png.h"
+#include "core/png_quick.h"
 
 namespace nestrel {
 namespace {
@@ -19,6 +21,31 @@ RgbaImage noisy(std::uint32_t w, std::uint32_t h) {
     image.pixels[i] = static_cast<std::uint8_t>(i % 4 == 3 ? (i / 4) % 3 * 100 : random() % 256);
   }
   return image;
+}
+
+// A picture whose every sample is `sample(x, y, channel)`.
+RgbaImage drawn(std::uint32_t w, std::uint32_t h,
+                const std::function<std::uint8_t(std::uint32_t, std::uint32_t, int)>& sample) {
+  RgbaImage image = transparentImage(w, h);
+  std::uint8_t* p = image.pixels.data();
+  for (std::uint32_t y = 0; y < h; ++y) {
+    for (std::uint32_t x = 0; x < w; ++x) {
+      for (int c = 0; c < 4; ++c) *p++ = sample(x, y, c);
+    }
+  }
+  return image;
+}
+
+// The pixels as libspng reads them, with every checksum checked; empty when it refuses the file.
+std::vector<std::uint8_t> spngPixels(const std::string& file) {
+  std::unique_ptr<spng_ctx, void (*)(spng_ctx*)> ctx(spng_ctx_new(0), spng_ctx_free);
+  spng_set_crc_action(ctx.get(), SPNG_CRC_ERROR, SPNG_CRC_ERROR);
+  spng_set_png_buffer(ctx.get(), file.data(), file.size());
+  std::size_t size = 0;
+  if (spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &size) != 0) return {};
+  std::vector<std::uint8_t> pixels(size);
+  if (spng_decode_image(ctx.get(), pixels.data(), size, SPNG_FMT_RGBA8, 0) != 0) return {};
+  return pixels;
 }
 
 std::string failureOf(std::string_view file) {
@@ -142,6 +169,112 @@ TEST(Png, RefusesPicturesWithoutPixelsOrWithAShortBuffer) {
   RgbaImage shortOne = noisy(4, 4);
   shortOne.pixels.pop_back();
   EXPECT_THROW(encodePng(shortOne), CommandFailure);
+}
+
+// The quick encoder writes its own deflate stream: each kind of content takes another of its
+// paths (stored blocks for noise, runs of a byte or of a pixel, copies of pixels seen before), and
+// two decoders must read every one back exactly. Where a path works, a file is small: `most`
+// bounds the size of those only it makes small.
+TEST(PngQuick, EveryKindOfPictureReadsBackExactlyThroughLibspngAndOurs) {
+  std::mt19937 random(11);
+  const auto noise = [&](std::uint32_t w, std::uint32_t h) {
+    return drawn(w, h, [&](auto, auto, int) { return static_cast<std::uint8_t>(random()); });
+  };
+  const auto flat = [](auto, auto, int c) { return std::uint8_t(c == 3 ? 255 : 90 + c); };
+  const auto acrossRows = [](auto x, auto, int c) {
+    return std::uint8_t(c == 3 ? 255 : x * (c + 1));
+  };
+  const auto downColumns = [](auto, auto y, int c) {
+    return std::uint8_t(c == 3 ? 255 : y * (c + 1));
+  };
+  // Colour under alpha 0 is kept as it is.
+  const auto seeThrough = [](auto x, auto y, int c) {
+    return std::uint8_t(c == 3 ? (x + y) % 3 * 120 : x * y + c);
+  };
+  // An 8 by 8 tile of noise, over and over: only copies make this small.
+  const RgbaImage tile = noise(8, 8);
+  const auto tiled = [&](std::uint32_t x, std::uint32_t y, int c) {
+    return tile.pixels[((y % 8) * 8 + x % 8) * 4 + c];
+  };
+  // Bands of each kind, tall enough to span several blocks and every thread's share of rows,
+  // whose edges fall inside the bands.
+  const auto mixed = [&](std::uint32_t x, std::uint32_t y, int c) -> std::uint8_t {
+    switch (y / 300 % 5) {
+      case 0:
+        return static_cast<std::uint8_t>(random());
+      case 1:
+        return flat(x, y, c);
+      case 2:
+        return acrossRows(x + y, y, c);
+      case 3:
+        return tiled(x, y, c);
+      default:
+        return static_cast<std::uint8_t>(x < 100 ? random() : x * c);
+    }
+  };
+  struct Case {
+    const char* name;
+    RgbaImage picture;
+    std::size_t most = 0;  // bytes; 0 where the content allows no bound
+  };
+  const Case cases[] = {
+      {"one pixel", noise(1, 1)},
+      {"odd width noise", noise(37, 23)},
+      {"one row", noise(1001, 1)},
+      {"one column", noise(1, 1001)},
+      {"flat, runs far past 258", drawn(1000, 700, flat), 1000 * 700 * 4 / 500},
+      {"gradient across rows", drawn(517, 300, acrossRows), 517 * 300 * 4 / 200},
+      {"gradient down columns", drawn(517, 300, downColumns), 517 * 300 * 4 / 200},
+      {"transparent pixels", drawn(61, 45, seeThrough)},
+      {"tiled noise", drawn(1003, 301, tiled), 1003 * 301 * 4 / 50},
+      {"tall mix across threads", drawn(333, 2513, mixed)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = encodePngQuick(c.picture);
+    const auto header = pngHeader(file);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->width, c.picture.width);
+    EXPECT_EQ(header->height, c.picture.height);
+    EXPECT_EQ(header->bitDepth, 8);
+    EXPECT_EQ(header->colourType, 6);
+    EXPECT_EQ(header->interlace, 0);
+    const RgbaImage back = decodePng(file);
+    EXPECT_EQ(back.width, c.picture.width);
+    EXPECT_EQ(back.height, c.picture.height);
+    EXPECT_TRUE(back.pixels == c.picture.pixels);
+    EXPECT_TRUE(spngPixels(file) == c.picture.pixels);
+    if (c.most) {
+      EXPECT_LE(file.size(), c.most);
+    }
+  }
+}
+
+// Deflate reaches 32768 bytes back and no further. One row: 15 pixels of noise, flat pixels, the
+// same 15 again, so that the second can only be a copy of the first, from `gap` pixels back.
+TEST(PngQuick, CopiesReachAsFarBackAsDeflateAllows) {
+  const RgbaImage stretch = noisy(15, 1);
+  std::size_t sizes[2];
+  for (const std::uint32_t gap : {8192u, 8193u}) {
+    const RgbaImage picture = drawn(gap + 15, 1, [&](auto x, auto, int c) {
+      return x < 15 || x >= gap ? stretch.pixels[(x % gap) * 4 + c] : std::uint8_t(200);
+    });
+    const std::string file = encodePngQuick(picture);
+    EXPECT_TRUE(decodePng(file).pixels == picture.pixels) << gap;
+    EXPECT_TRUE(spngPixels(file) == picture.pixels) << gap;
+    sizes[gap - 8192] = file.size();
+  }
+  // The copy saves most of the 60 bytes the second stretch costs as literals.
+  EXPECT_LT(sizes[0] + 40, sizes[1]);
+}
+
+TEST(PngQuick, RefusesPicturesWithoutPixelsOrWithAMismatchedBuffer) {
+  RgbaImage shortOne = noisy(4, 4), longOne = noisy(4, 4);
+  shortOne.pixels.pop_back();
+  longOne.pixels.push_back(0);
+  for (const RgbaImage& picture : {RgbaImage{}, transparentImage(5, 0), shortOne, longOne}) {
+    EXPECT_THROW(encodePngQuick(picture), CommandFailure);
+  }
 }
 
 }  // namespace
