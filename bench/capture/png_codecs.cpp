@@ -92,6 +92,29 @@ std::string spngEncode(const RgbaImage& image, int level, int filter) {
   return file;
 }
 
+// The picture as an 8-bit RGB file, its alpha dropped, written by libspng at the level given.
+std::string rgbFile(const RgbaImage& image, int level) {
+  std::vector<std::uint8_t> rgb;
+  rgb.reserve(image.pixels.size() / 4 * 3);
+  for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
+    rgb.insert(rgb.end(), image.pixels.begin() + static_cast<std::ptrdiff_t>(i),
+               image.pixels.begin() + static_cast<std::ptrdiff_t>(i) + 3);
+  }
+  spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
+  spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1);
+  spng_set_option(ctx, SPNG_IMG_COMPRESSION_LEVEL, level);
+  spng_ihdr ihdr{image.width, image.height, 8, SPNG_COLOR_TYPE_TRUECOLOR, 0, 0, 0};
+  spng_set_ihdr(ctx, &ihdr);
+  spng_encode_image(ctx, rgb.data(), rgb.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE);
+  std::size_t size = 0;
+  int error = 0;
+  void* out = spng_get_png_buffer(ctx, &size, &error);
+  std::string file(static_cast<const char*>(out), size);
+  std::free(out);
+  spng_ctx_free(ctx);
+  return file;
+}
+
 std::vector<std::uint8_t> spngDecode(const std::string& file) {
   spng_ctx* ctx = spng_ctx_new(0);
   spng_set_png_buffer(ctx, file.data(), file.size());
@@ -217,6 +240,12 @@ int main(int argc, char** argv) {
               millis([&] { decodePng(held); }, runs));
   std::printf("%-44s %10.1f\n", "libspng (zlib)", millis([&] { spngDecode(held); }, runs));
   std::printf("%-44s %10.1f\n", "libpng (zlib)", millis([&] { libpngDecode(held); }, runs));
+  // What the desktop portal hands over: an 8-bit RGB file at zlib's default level, as grim writes.
+  const std::string portal = rgbFile(region, 6);
+  std::printf("\n%-44s %10s\n", "decoder (a portal's 1920x1080 RGB screenshot)", "ms");
+  std::printf("%-44s %10.1f\n", "nestrel direct (libdeflate)",
+              millis([&] { decodePng(portal); }, runs));
+  std::printf("%-44s %10.1f\n", "libspng (zlib)", millis([&] { spngDecode(portal); }, runs));
   std::printf("\n%-44s %10.1f\n", "region_chosen work: cut, encode, ms",
               millis([&] { encodePng(cutRegion(desktop, 960, 540, 1920, 1080)); }, runs));
   const Timing quick =

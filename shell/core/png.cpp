@@ -7,7 +7,9 @@
 // hold that one to. The held desktop, read back within seconds, is stored uncompressed instead,
 // written straight into the file, and a region's rows are read from it in place. The direct
 // decoder is twice as fast as either library. Decoding takes the same direct path for
-// non-interlaced 8-bit RGBA files, and hands every other kind of PNG to libspng.
+// non-interlaced 8-bit RGBA files, and for 8-bit RGB ones without a transparent colour, which is
+// what the desktop portal's screenshot tools write (a 1080p one read in half libspng's time);
+// every other kind of PNG goes to libspng.
 #include "core/png.h"
 
 #include <libdeflate.h>
@@ -17,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -165,7 +168,8 @@ std::string encodeStored(const RgbaImage& picture) {
 }
 
 // The direct path: 8-bit RGBA without interlacing, every chunk's CRC checked.
-RgbaImage decodeDirect(std::string_view file, const PngHeader& header) {
+// None where an RGB file names a transparent colour: libspng applies it.
+std::optional<RgbaImage> decodeDirect(std::string_view file, const PngHeader& header) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(file.data());
   // A file of one image chunk, as every file of ours is, inflates straight from the file.
   std::vector<std::string_view> pieces;
@@ -182,6 +186,8 @@ RgbaImage decodeDirect(std::string_view file, const PngHeader& header) {
     } else if (std::memcmp(type, "IEND", 4) == 0) {
       ended = true;
       break;
+    } else if (std::memcmp(type, "tRNS", 4) == 0 && header.colourType == 2) {
+      return std::nullopt;
     } else if (std::memcmp(type, "IHDR", 4) != 0 && std::memcmp(type, "PLTE", 4) != 0 &&
                (type[0] & 0x20) == 0) {
       refuse("an unknown critical chunk");
@@ -195,9 +201,14 @@ RgbaImage decodeDirect(std::string_view file, const PngHeader& header) {
   }
   const std::string_view compressed =
       pieces.size() == 1 ? pieces.front() : std::string_view(joined);
-  const std::size_t rowBytes = std::size_t{header.width} * 4;
+  const std::size_t channels = header.colourType == 2 ? 3 : 4;
+  const std::size_t rowBytes = std::size_t{header.width} * channels;
   const std::size_t stride = rowBytes + 1;
-  std::vector<std::uint8_t> raw(stride * header.height);
+  const std::size_t rgbaBytes = std::size_t{header.width} * 4 * header.height;
+  std::vector<std::uint8_t> raw;
+  // Room for the RGBA pixels from the start: RGB rows widen in place, without a second buffer.
+  raw.reserve(std::max(stride * header.height, rgbaBytes));
+  raw.resize(stride * header.height);
   std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> inflater(
       libdeflate_alloc_decompressor());
   if (!inflater) throw std::bad_alloc();
@@ -215,12 +226,29 @@ RgbaImage decodeDirect(std::string_view file, const PngHeader& header) {
   for (std::size_t y = 0; y < header.height; ++y) {
     std::uint8_t* row = raw.data() + y * stride;
     if (row[0] > 4) refuse("a row has an unknown filter");
-    unfilterRow(row + 1, y ? row + 1 - stride : nullptr, rowBytes, 4, row[0]);
+    unfilterRow(row + 1, y ? row + 1 - stride : nullptr, rowBytes, channels, row[0]);
   }
-  for (std::size_t y = 0; y < header.height; ++y) {
-    std::memmove(raw.data() + y * rowBytes, raw.data() + y * stride + 1, rowBytes);
+  if (channels == 4) {
+    for (std::size_t y = 0; y < header.height; ++y) {
+      std::memmove(raw.data() + y * rowBytes, raw.data() + y * stride + 1, rowBytes);
+    }
+    raw.resize(rgbaBytes);
+  } else {
+    // From the last pixel back: each RGBA pixel lands at or after every RGB byte still unread.
+    raw.resize(rgbaBytes);
+    std::uint8_t* data = raw.data();
+    for (std::size_t y = header.height; y-- > 0;) {
+      const std::uint8_t* from = data + y * stride + 1;
+      std::uint8_t* to = data + y * header.width * 4;
+      for (std::size_t x = header.width; x-- > 0;) {
+        const std::uint8_t r = from[x * 3], g = from[x * 3 + 1], b = from[x * 3 + 2];
+        to[x * 4] = r;
+        to[x * 4 + 1] = g;
+        to[x * 4 + 2] = b;
+        to[x * 4 + 3] = 255;
+      }
+    }
   }
-  raw.resize(rowBytes * header.height);
   image.pixels = std::move(raw);
   return image;
 }
@@ -332,8 +360,9 @@ RgbaImage decodePng(std::string_view file) {
   if (!header) refuse("it does not start with a PNG signature and header");
   if (header->width == 0 || header->height == 0) refuse("its header gives no pixels");
   if (std::uint64_t{header->width} * header->height > PNG_PIXEL_LIMIT) refuse("it is too large");
-  if (header->bitDepth == 8 && header->colourType == 6 && header->interlace == 0) {
-    return decodeDirect(file, *header);
+  if (header->bitDepth == 8 && (header->colourType == 6 || header->colourType == 2) &&
+      header->interlace == 0) {
+    if (auto image = decodeDirect(file, *header)) return std::move(*image);
   }
   return decodeWithSpng(file);
 }

@@ -128,6 +128,59 @@ TEST(Png, OtherKindsAreReadAsEightBitRgba) {
   }
 }
 
+// An 8-bit RGB file as screenshot tools write it, by libspng with its adaptive filters, so that
+// every filter type turns up; with `key`, red 0 green 0 blue 0 is named transparent.
+std::string eightBitRgb(std::uint32_t w, std::uint32_t h, bool key) {
+  std::unique_ptr<spng_ctx, void (*)(spng_ctx*)> ctx(spng_ctx_new(SPNG_CTX_ENCODER), spng_ctx_free);
+  spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
+  spng_ihdr ihdr{w, h, 8, SPNG_COLOR_TYPE_TRUECOLOR, 0, 0, 0};
+  spng_set_ihdr(ctx.get(), &ihdr);
+  if (key) {
+    spng_trns trns{};
+    spng_set_trns(ctx.get(), &trns);
+  }
+  std::mt19937 random(11);
+  std::vector<std::uint8_t> pixels(std::size_t{w} * h * 3);
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    // Noise in some rows, gradients in others, and black pixels for the transparent colour.
+    const std::size_t pixel = i / 3, row = pixel / w;
+    pixels[i] = static_cast<std::uint8_t>(pixel % 5 == 0 ? 0
+                                          : row % 2      ? random()
+                                                         : pixel * 3 + i % 3);
+  }
+  EXPECT_EQ(spng_encode_image(ctx.get(), pixels.data(), pixels.size(), SPNG_FMT_PNG,
+                              SPNG_ENCODE_FINALIZE),
+            0);
+  std::size_t size = 0;
+  int error = 0;
+  void* out = spng_get_png_buffer(ctx.get(), &size, &error);
+  std::string file(static_cast<const char*>(out), size);
+  std::free(out);
+  return file;
+}
+
+// RGB rows widen to RGBA in place, from the end: narrow, single and odd sizes are where an overlap
+// would show. A transparent colour is honoured, as libspng does.
+TEST(Png, EightBitRgbReadsAsOpaqueRgba) {
+  const std::pair<std::uint32_t, std::uint32_t> sizes[] = {
+      {1, 1}, {1, 9}, {9, 1}, {37, 23}, {300, 17}};
+  for (const auto& [w, h] : sizes) {
+    const std::string file = eightBitRgb(w, h, false);
+    const std::vector<std::uint8_t> expected = spngPixels(file);
+    ASSERT_EQ(expected.size(), std::size_t{w} * h * 4);
+    const RgbaImage image = decodePng(file);
+    EXPECT_EQ(image.width, w);
+    EXPECT_EQ(image.height, h);
+    EXPECT_EQ(image.pixels, expected) << w << "x" << h;
+  }
+  const RgbaImage keyed = decodePng(eightBitRgb(37, 23, true));
+  for (std::size_t p = 0; p < 37 * 23; ++p) {
+    const bool black =
+        keyed.pixels[p * 4] == 0 && keyed.pixels[p * 4 + 1] == 0 && keyed.pixels[p * 4 + 2] == 0;
+    EXPECT_EQ(keyed.pixels[p * 4 + 3], black ? 0 : 255) << p;
+  }
+}
+
 TEST(Png, DamagedFilesFailWithTheDecodersText) {
   const std::string good = encodePng(noisy(16, 16));
   std::string badCrc = good;
