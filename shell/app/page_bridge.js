@@ -126,16 +126,63 @@
     };
   }
 
+  // A long answer or event waits in the shell as a parcel, read over the page's own scheme far
+  // faster than the channel would carry it; the channel brings only its name. Everything the
+  // shell sends is handled in the order sent, so what follows a parcel waits for it.
+  const PARCEL = '\u0000parcel:';
+  let inbox = Promise.resolve();
+
+  function readParcel(name) {
+    return new Promise(function (resolve, reject) {
+      const xhr = new XMLHttpRequest();
+      xhr.open('GET', ownOrigin + '/parcel/' + encodeURIComponent(name));
+      xhr.responseType = 'arraybuffer';
+      xhr.onload = function () {
+        if (xhr.status >= 400) {
+          reject('the shell no longer holds the text it sent (' + xhr.status + ')');
+          return;
+        }
+        resolve(new TextDecoder('utf-8').decode(xhr.response));
+      };
+      xhr.onerror = function () {
+        reject('the shell no longer holds the text it sent');
+      };
+      xhr.send();
+    });
+  }
+
+  function receive(text, handle, fail) {
+    const parcel = text.startsWith(PARCEL);
+    inbox = inbox.then(function () {
+      return parcel ? readParcel(text.slice(PARCEL.length)) : text;
+    }).then(handle, function (failure) {
+      fail(String(failure));
+    }).catch(function (e) {
+      setTimeout(function () { throw e; });
+    });
+  }
+
   new QWebChannel(qt.webChannelTransport, function (channel) {
     bridge = channel.objects.shell;
     bridge.answered.connect(function (id, ok, text) {
-      const call = pending.get(id);
-      if (!call) return;
-      pending.delete(id);
-      if (ok) call.resolve(JSON.parse(text)); else call.reject(text);
+      receive(text, function (whole) {
+        const call = pending.get(id);
+        if (!call) return;
+        pending.delete(id);
+        if (ok) call.resolve(JSON.parse(whole)); else call.reject(whole);
+      }, function (failure) {
+        const call = pending.get(id);
+        if (!call) return;
+        pending.delete(id);
+        call.reject(failure);
+      });
     });
     bridge.event.connect(function (name, payloadJson) {
-      deliver(name, JSON.parse(payloadJson));
+      receive(payloadJson, function (whole) {
+        deliver(name, JSON.parse(whole));
+      }, function (failure) {
+        console.error('nestrel: the event ' + name + ' was lost: ' + failure);
+      });
     });
     bridge.ready();
     for (const send of unsent.splice(0)) send();

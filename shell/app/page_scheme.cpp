@@ -3,8 +3,11 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QHash>
 #include <QPointer>
+#include <QTimer>
 #include <QUrlQuery>
+#include <QUuid>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 #include <string>
@@ -47,25 +50,57 @@ HeldPictureState heldPart(int part) {
   return heldPicture ? heldPicture(part) : HeldPictureState{};
 }
 
+void replyWith(QWebEngineUrlRequestJob* job, const QByteArray& body, const QByteArray& type) {
+  auto* buffer = new QBuffer(job);
+  buffer->setData(body);
+  buffer->open(QIODevice::ReadOnly);
+  job->reply(type, buffer);
+}
+
 void replyWithSize(QWebEngineUrlRequestJob* job, const HeldPictureState& held) {
   if (!held.held) {
     job->fail(QWebEngineUrlRequestJob::UrlNotFound);
     return;
   }
-  const auto field = [](const char* name, std::uint32_t value) {
-    return std::string(",\"") + name + "\":" + std::to_string(value);
+  std::string json = "{";
+  const auto field = [&json](const char* name, std::uint32_t value) {
+    if (json.size() > 1) json += ',';
+    json += '"';
+    json += name;
+    json += "\":";
+    json += std::to_string(value);
   };
-  const std::string json = field("left", held.left) + field("top", held.top) +
-                           field("width", held.width) + field("height", held.height) +
-                           field("wholeWidth", held.wholeWidth) +
-                           field("wholeHeight", held.wholeHeight) + field("overlay", held.overlay);
-  auto* buffer = new QBuffer(job);
-  buffer->setData(QByteArray::fromStdString("{" + json.substr(1) + "}"));
-  buffer->open(QIODevice::ReadOnly);
-  job->reply("application/json", buffer);
+  field("left", held.left);
+  field("top", held.top);
+  field("width", held.width);
+  field("height", held.height);
+  field("wholeWidth", held.wholeWidth);
+  field("wholeHeight", held.wholeHeight);
+  field("overlay", held.overlay);
+  json += '}';
+  replyWith(job, QByteArray::fromStdString(json), "application/json");
 }
 
+QHash<QString, QByteArray> parcels;
+constexpr int PARCEL_KEPT_MS = 60 * 1000;
+
 }  // namespace
+
+QString holdParcel(const QByteArray& text) {
+  // Unguessable, so that nothing but the page it was sent to reads it.
+  const QString name = QUuid::createUuid().toString(QUuid::Id128);
+  parcels.insert(name, text);
+  QTimer::singleShot(PARCEL_KEPT_MS, [name] { parcels.remove(name); });
+  return name;
+}
+
+void dropParcel(const QString& name) {
+  parcels.remove(name);
+}
+
+bool holdsParcel(const QString& name) {
+  return parcels.contains(name);
+}
 
 void serveHeldPicture(HeldPicture held) {
   heldPicture = std::move(held);
@@ -87,6 +122,15 @@ void PageSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
   QString path = url.path();
   if (url.host() != PAGE_HOST || path.contains("/../")) {
     job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+    return;
+  }
+  if (path.startsWith(PARCEL_PATH)) {
+    const QByteArray text = parcels.take(path.mid(static_cast<qsizetype>(qstrlen(PARCEL_PATH))));
+    if (text.isNull()) {
+      job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+      return;
+    }
+    replyWith(job, text, "application/json");
     return;
   }
   if (path == HELD_SIZE_PATH) {

@@ -38,6 +38,13 @@ void serveHeldPicture(HeldPicture held);
 // waiting request: with its part once the picture is held, else as not found. UI thread.
 void answerWaitingPictureRequests();
 
+// A text too long for the command channel waits here until its page reads it, once, from
+// PARCEL_PATH followed by the name this returns; one never read goes after a minute. UI thread.
+inline constexpr const char* PARCEL_PATH = "/parcel/";
+QString holdParcel(const QByteArray& text);
+void dropParcel(const QString& name);
+bool holdsParcel(const QString& name);
+
 class PageSchemeHandler : public QWebEngineUrlSchemeHandler {
   Q_OBJECT
 

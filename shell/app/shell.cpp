@@ -128,7 +128,7 @@ void Shell::announceLater(int delayMs, const char* event, Json payload) {
 
 void Shell::broadcast(const char* event, const Json& payload) {
   const QString name = QString::fromUtf8(event);
-  const QString text = QString::fromStdString(payload.dump());
+  const QByteArray text = QByteArray::fromStdString(payload.dump());
   // Queued even from the UI thread, so events from every thread keep one order.
   QMetaObject::invokeMethod(
       this,
@@ -171,12 +171,12 @@ void Shell::onSecondLaunch(const Handover& handover) {
 void Shell::dispatch(Bridge* bridge, int id, const QString& name, const QString& argumentsJson) {
   const Command* command = table_.find(name.toStdString());
   if (command == nullptr) {
-    bridge->answer(id, false, QString::fromStdString(unknownCommand(name.toStdString())));
+    bridge->answer(id, false, QByteArray::fromStdString(unknownCommand(name.toStdString())));
     return;
   }
   if (command->runs == Runs::UiThread) {
     const Outcome outcome = call(*command, argumentsJson.toStdString());
-    bridge->answer(id, outcome.ok, QString::fromStdString(outcome.text));
+    bridge->answer(id, outcome.ok, QByteArray::fromStdString(outcome.text));
     return;
   }
   QPointer<Bridge> target(bridge);
@@ -185,7 +185,7 @@ void Shell::dispatch(Bridge* bridge, int id, const QString& name, const QString&
     QMetaObject::invokeMethod(
         this,
         [target, id, outcome] {
-          if (target) target->answer(id, outcome.ok, QString::fromStdString(outcome.text));
+          if (target) target->answer(id, outcome.ok, QByteArray::fromStdString(outcome.text));
         },
         Qt::QueuedConnection);
   });

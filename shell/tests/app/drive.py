@@ -263,6 +263,8 @@ def starts_clean(d):
     fetched = shell.wait_record(lambda r: "fetched" in r, "fetch() of the page's own origin")
     check(fetched["fetched"] and fetched["html"] and fetched["type"].startswith("text/html"),
           f"fetch() of the page itself: {fetched}")
+    stray = shell.wait_record(lambda r: "strayParcel" in r, "fetch() of a parcel that was never sent")
+    check(stray["strayParcel"] is False, "a made-up parcel name was answered")
     print_key = shell.wait_record(lambda r: r.get("event") == "nestrel://print-key", "print-key event")
     check(print_key["payload"] is True, f"print-key payload {print_key['payload']!r}")
     windows = d.desktop.visible()

@@ -17,4 +17,13 @@
   const response = await fetch(location.href);
   report({ fetched: response.ok, type: response.headers.get('Content-Type'),
            html: (await response.text()).includes('<') });
+  // Long answers wait in the shell under names nobody can guess, each read once: a made-up name
+  // reads nothing.
+  let stray;
+  try {
+    stray = (await fetch('/parcel/0123456789abcdef0123456789abcdef')).ok;
+  } catch (e) {
+    stray = false;
+  }
+  report({ strayParcel: stray });
 })();

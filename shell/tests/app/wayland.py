@@ -453,9 +453,10 @@ def two_outputs(binary):
                 wait_for(lambda page=page: page.evaluate(
                     "performance.getEntriesByName('nestrel-overlay-ready').length"), "a picker")
             first.drag((WIDTH - 200, 300), (WIDTH + 200, 600))
+            # The other window hears of each gesture a moment later.
             for page in (first, second):
-                check(page.evaluate("document.getElementById('size').textContent") == "400 × 300",
-                      "the size label of the selection across the outputs")
+                wait_for(lambda page=page: page.evaluate("document.getElementById('size').textContent")
+                         == "400 × 300", "the size label of the selection across the outputs", timeout=5)
             # Inside the selection the picture shows as it is on both outputs; beside it, dimmed.
             for x, inside in ((WIDTH - 100, True), (WIDTH + 100, True), (WIDTH + 300, False), (WIDTH - 300, False)):
                 want = known(x, 450)[:3] if inside else dimmed(known(x, 450))
