@@ -74,15 +74,17 @@ Timing timing(const std::function<void()>& work, int runs) {
   return best;
 }
 
-std::string spngEncode(const RgbaImage& image, int level, int filter) {
+// Samples of the colour type given (8 bits each) as a PNG file written by libspng; a filter of -1
+// leaves libspng's adaptive choice.
+std::string spngFile(const std::vector<std::uint8_t>& samples, std::uint32_t width,
+                     std::uint32_t height, std::uint8_t colourType, int level, int filter) {
   spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
   spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1);
   spng_set_option(ctx, SPNG_IMG_COMPRESSION_LEVEL, level);
   if (filter >= 0) spng_set_option(ctx, SPNG_FILTER_CHOICE, filter);
-  spng_ihdr ihdr{image.width, image.height, 8, SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, 0, 0, 0};
+  spng_ihdr ihdr{width, height, 8, colourType, 0, 0, 0};
   spng_set_ihdr(ctx, &ihdr);
-  spng_encode_image(ctx, image.pixels.data(), image.pixels.size(), SPNG_FMT_PNG,
-                    SPNG_ENCODE_FINALIZE);
+  spng_encode_image(ctx, samples.data(), samples.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE);
   std::size_t size = 0;
   int error = 0;
   void* out = spng_get_png_buffer(ctx, &size, &error);
@@ -90,6 +92,11 @@ std::string spngEncode(const RgbaImage& image, int level, int filter) {
   std::free(out);
   spng_ctx_free(ctx);
   return file;
+}
+
+std::string spngEncode(const RgbaImage& image, int level, int filter) {
+  return spngFile(image.pixels, image.width, image.height, SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, level,
+                  filter);
 }
 
 // The picture as an 8-bit RGB file, its alpha dropped, written by libspng at the level given.
@@ -100,19 +107,7 @@ std::string rgbFile(const RgbaImage& image, int level) {
     rgb.insert(rgb.end(), image.pixels.begin() + static_cast<std::ptrdiff_t>(i),
                image.pixels.begin() + static_cast<std::ptrdiff_t>(i) + 3);
   }
-  spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
-  spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1);
-  spng_set_option(ctx, SPNG_IMG_COMPRESSION_LEVEL, level);
-  spng_ihdr ihdr{image.width, image.height, 8, SPNG_COLOR_TYPE_TRUECOLOR, 0, 0, 0};
-  spng_set_ihdr(ctx, &ihdr);
-  spng_encode_image(ctx, rgb.data(), rgb.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE);
-  std::size_t size = 0;
-  int error = 0;
-  void* out = spng_get_png_buffer(ctx, &size, &error);
-  std::string file(static_cast<const char*>(out), size);
-  std::free(out);
-  spng_ctx_free(ctx);
-  return file;
+  return spngFile(rgb, image.width, image.height, SPNG_COLOR_TYPE_TRUECOLOR, level, -1);
 }
 
 std::vector<std::uint8_t> spngDecode(const std::string& file) {

@@ -95,18 +95,19 @@ TEST(Png, StoredFilesReadBackThroughLibspngAndOurs) {
   }
 }
 
-// A 16-bit RGB file with Adam7 interlacing, written by libspng: the decoder's other path.
-std::string sixteenBitInterlaced(std::uint32_t w, std::uint32_t h) {
+// Samples as a PNG file written by libspng with its adaptive filters, so that every filter type
+// turns up; with `trns`, that colour is named transparent.
+std::string spngFile(const spng_ihdr& ihdr, const std::vector<std::uint8_t>& samples,
+                     const spng_trns* trns = nullptr) {
   std::unique_ptr<spng_ctx, void (*)(spng_ctx*)> ctx(spng_ctx_new(SPNG_CTX_ENCODER), spng_ctx_free);
   spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
-  spng_ihdr ihdr{w, h, 16, SPNG_COLOR_TYPE_TRUECOLOR, 0, 0, 1};
-  spng_set_ihdr(ctx.get(), &ihdr);
-  std::vector<std::uint8_t> pixels(std::size_t{w} * h * 6);
-  for (std::size_t i = 0; i < pixels.size(); i += 2) {
-    // Samples in the machine's byte order; the high byte is the pixel's index.
-    pixels[i] = 0x80;
-    pixels[i + 1] = static_cast<std::uint8_t>(i / 6);
+  spng_ihdr header = ihdr;
+  spng_set_ihdr(ctx.get(), &header);
+  if (trns) {
+    spng_trns colour = *trns;
+    spng_set_trns(ctx.get(), &colour);
   }
+  std::vector<std::uint8_t> pixels = samples;
   EXPECT_EQ(spng_encode_image(ctx.get(), pixels.data(), pixels.size(), SPNG_FMT_PNG,
                               SPNG_ENCODE_FINALIZE),
             0);
@@ -116,6 +117,17 @@ std::string sixteenBitInterlaced(std::uint32_t w, std::uint32_t h) {
   std::string file(static_cast<const char*>(out), size);
   std::free(out);
   return file;
+}
+
+// A 16-bit RGB file with Adam7 interlacing: the decoder's other path.
+std::string sixteenBitInterlaced(std::uint32_t w, std::uint32_t h) {
+  std::vector<std::uint8_t> pixels(std::size_t{w} * h * 6);
+  for (std::size_t i = 0; i < pixels.size(); i += 2) {
+    // Samples in the machine's byte order; the high byte is the pixel's index.
+    pixels[i] = 0x80;
+    pixels[i + 1] = static_cast<std::uint8_t>(i / 6);
+  }
+  return spngFile({w, h, 16, SPNG_COLOR_TYPE_TRUECOLOR, 0, 0, 1}, pixels);
 }
 
 TEST(Png, OtherKindsAreReadAsEightBitRgba) {
@@ -128,17 +140,9 @@ TEST(Png, OtherKindsAreReadAsEightBitRgba) {
   }
 }
 
-// An 8-bit RGB file as screenshot tools write it, by libspng with its adaptive filters, so that
-// every filter type turns up; with `key`, red 0 green 0 blue 0 is named transparent.
+// An 8-bit RGB file as screenshot tools write it; with `key`, red 0 green 0 blue 0 is named
+// transparent.
 std::string eightBitRgb(std::uint32_t w, std::uint32_t h, bool key) {
-  std::unique_ptr<spng_ctx, void (*)(spng_ctx*)> ctx(spng_ctx_new(SPNG_CTX_ENCODER), spng_ctx_free);
-  spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
-  spng_ihdr ihdr{w, h, 8, SPNG_COLOR_TYPE_TRUECOLOR, 0, 0, 0};
-  spng_set_ihdr(ctx.get(), &ihdr);
-  if (key) {
-    spng_trns trns{};
-    spng_set_trns(ctx.get(), &trns);
-  }
   std::mt19937 random(11);
   std::vector<std::uint8_t> pixels(std::size_t{w} * h * 3);
   for (std::size_t i = 0; i < pixels.size(); ++i) {
@@ -148,15 +152,8 @@ std::string eightBitRgb(std::uint32_t w, std::uint32_t h, bool key) {
                                           : row % 2      ? random()
                                                          : pixel * 3 + i % 3);
   }
-  EXPECT_EQ(spng_encode_image(ctx.get(), pixels.data(), pixels.size(), SPNG_FMT_PNG,
-                              SPNG_ENCODE_FINALIZE),
-            0);
-  std::size_t size = 0;
-  int error = 0;
-  void* out = spng_get_png_buffer(ctx.get(), &size, &error);
-  std::string file(static_cast<const char*>(out), size);
-  std::free(out);
-  return file;
+  const spng_trns black{};
+  return spngFile({w, h, 8, SPNG_COLOR_TYPE_TRUECOLOR, 0, 0, 0}, pixels, key ? &black : nullptr);
 }
 
 // RGB rows widen to RGBA in place, from the end: narrow, single and odd sizes are where an overlap
