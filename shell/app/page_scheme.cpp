@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/json.h"
 #include "core/pages.h"
 
 namespace nestrel {
@@ -62,23 +63,14 @@ void replyWithSize(QWebEngineUrlRequestJob* job, const HeldPictureState& held) {
     job->fail(QWebEngineUrlRequestJob::UrlNotFound);
     return;
   }
-  std::string json = "{";
-  const auto field = [&json](const char* name, std::uint32_t value) {
-    if (json.size() > 1) json += ',';
-    json += '"';
-    json += name;
-    json += "\":";
-    json += std::to_string(value);
-  };
-  field("left", held.left);
-  field("top", held.top);
-  field("width", held.width);
-  field("height", held.height);
-  field("wholeWidth", held.wholeWidth);
-  field("wholeHeight", held.wholeHeight);
-  field("overlay", held.overlay);
-  json += '}';
-  replyWith(job, QByteArray::fromStdString(json), "application/json");
+  const Json part{{"left", held.left},
+                  {"top", held.top},
+                  {"width", held.width},
+                  {"height", held.height},
+                  {"wholeWidth", held.wholeWidth},
+                  {"wholeHeight", held.wholeHeight},
+                  {"overlay", held.overlay}};
+  replyWith(job, QByteArray::fromStdString(part.dump()), "application/json");
 }
 
 QHash<QString, QByteArray> parcels;
