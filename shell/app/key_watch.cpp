@@ -4,7 +4,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
-#include "app/diagnostics.h"
+#include "common/diagnostics.h"
 #include "linux/key_triggers.h"
 
 namespace nestrel {

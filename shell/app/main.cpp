@@ -1,4 +1,4 @@
-// nestrel's desktop shell: one instance per user, hosting the editor page.
+// nestrel, the resident program: one instance per user; the editor runs as a program of its own.
 #include <unistd.h>
 
 #include <QApplication>
@@ -10,13 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "app/diagnostics.h"
-#include "app/graphics.h"
-#include "app/icon.h"
-#include "app/page_scheme.h"
 #include "app/shell.h"
 #include "app/single_instance.h"
 #include "app/tray.h"
+#include "common/diagnostics.h"
+#include "common/icon.h"
 #include "core/autostart.h"
 #include "core/failure.h"
 #include "core/identity.h"
@@ -76,7 +74,8 @@ int main(int argc, char** argv) {
     return couldNotStart(failure.what());
   }
 
-  // The web engine refuses to run its sandbox as root and then ends without a word of ours.
+  // The editor's web engine refuses to run its sandbox as root and then ends without a word of
+  // ours; the editor inherits the setting.
   const bool noSandbox = qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX") ||
                          std::find(args.begin(), args.end(), "--no-sandbox") != args.end();
   if (noSandbox) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
@@ -86,22 +85,15 @@ int main(int argc, char** argv) {
         "pass --no-sandbox to run without it");
   }
 
-  // The overlay's page then shares the editor's renderer, which is already running, instead of
-  // starting a process of its own for every capture: its picture arrives and decodes sooner, and
-  // a capture costs tens of megabytes less.
-  qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
-          (qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --process-per-site").trimmed());
-  registerPageScheme();
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   QApplication::setApplicationName(PRODUCT_NAME);
   QApplication::setApplicationVersion(VERSION);
   // The menu entry installed with the package, so a desktop matches our windows to its icon.
   QApplication::setDesktopFileName(QStringLiteral("nestrel"));
   QApplication::setWindowIcon(applicationIcon());
-  chooseRenderer();
-  // Tray mode keeps running with no window shown; without it the last window's close ends us.
-  QApplication::setQuitOnLastWindowClosed(true);
+  // The overlay's windows come and go; only Quit, or closing the editor outside tray mode, ends
+  // nestrel.
+  QApplication::setQuitOnLastWindowClosed(false);
 
   try {
     Shell shell(args);

@@ -11,8 +11,8 @@
 #include <stdexcept>
 
 #include "app/capture_backend.h"
-#include "app/page.h"
-#include "app/page_scheme.h"
+#include "editor/page.h"
+#include "editor/page_scheme.h"
 
 namespace nestrel {
 

@@ -1,25 +1,21 @@
-// Setup, the second-launch handler, command dispatch and broadcasting.
+// Setup, the second-launch handler, the triggers, and the commands the editor sends.
 #include "app/shell.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QTimer>
-#include <QWebEngineProfile>
 #include <chrono>
 #include <future>
 #include <memory>
 #include <stdexcept>
 
-#include "app/bridge.h"
 #include "app/capture_backend.h"
-#include "app/diagnostics.h"
+#include "app/editor_process.h"
 #include "app/key_watch.h"
-#include "app/main_window.h"
-#include "app/overlay_window.h"
-#include "app/page.h"
-#include "app/page_scheme.h"
+#include "app/overlay.h"
 #include "app/tray.h"
+#include "common/diagnostics.h"
 #include "core/documents.h"
 #include "core/events.h"
 #include "core/failure.h"
@@ -46,58 +42,30 @@ std::optional<std::string> localPath(const QString& chosen) {
 }  // namespace
 
 Shell::Shell(std::vector<std::string> args)
-    : args_(std::move(args)), table_(shellCommands(*this, slot_)) {
+    : args_(std::move(args)),
+      table_(shellCommands(*this, slot_)),
+      tracing_(qEnvironmentVariableIsSet("NESTREL_TRACE")) {
   // Dialogs block their worker for as long as the user takes; keep room for other commands.
   workers_.setMaxThreadCount(8);
-  connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { closing_ = true; });
+  connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+    closing_ = true;
+    if (editor_) editor_->quit();
+  });
 }
 
 Shell::~Shell() {
   closing_ = true;
   workers_.waitForDone();
-  // Pages go before the profile they were made from.
-  for (const QPointer<OverlayWindow>& overlay : overlays_) delete overlay;
-  delete prepared_;
-  delete mainWindow_;
+  delete overlay_;
 }
 
 void Shell::start() {
   capture_ = captureBackend();
-  serveHeldPicture([this](int part) {
-    std::lock_guard locked(slot_.lock);
-    // The parts are known once the overlay's windows are made for the held picture.
-    if (!slot_.capture || parts_.empty()) {
-      HeldPictureState none;
-      none.coming = slot_.capturing || slot_.capture;
-      return none;
-    }
-    if (part < 0 || static_cast<std::size_t>(part) >= parts_.size()) return HeldPictureState{};
-    const QRect& r = parts_[static_cast<std::size_t>(part)];
-    HeldPictureState held;
-    held.held = true;
-    held.left = static_cast<std::uint32_t>(r.x());
-    held.top = static_cast<std::uint32_t>(r.y());
-    held.width = static_cast<std::uint32_t>(r.width());
-    held.height = static_cast<std::uint32_t>(r.height());
-    held.wholeWidth = slot_.capture->width;
-    held.wholeHeight = slot_.capture->height;
-    held.overlay = overlaySerial_;
-    return held;
-  });
-  profile_ = makeProfile(this);
-  const auto dispatch = [this](Bridge* bridge, int id, const QString& name, const QString& args) {
-    this->dispatch(bridge, id, name, args);
-  };
-  auto* page = new ShellPage(profile_, dispatch, nullptr);
-  bridges_.push_back(page->bridge());
-  mainWindow_ = new MainWindow(page, [this] { return isTrayMode(args_); });
-  mainWindow_->setWindowIcon(QApplication::windowIcon());
-  page->load(pageUrl(NESTREL_MAIN_PAGE));
-  if (qEnvironmentVariableIsSet("NESTREL_TEST_SCRIPT")) runTestScript();
+  editor_ = new EditorProcess(this);
+  connect(editor_, &EditorProcess::received, this, &Shell::fromEditor);
+  connect(editor_, &EditorProcess::ended, this, &Shell::editorEnded);
 
-  // Setup.
   keys_ = new KeyWatch([this] { requestCapture(); }, this);
-  announceLater(PRINT_KEY_DELAY_MS, EVENT_PRINT_KEY, true);
   tray_ = new Tray(TrayActions{
                        [this] { requestCapture(); },
                        [this] { present_main_window(); },
@@ -108,48 +76,60 @@ void Shell::start() {
     say("this desktop offers no system tray; nestrel runs without its tray icon, and a second "
         "launch brings a hidden window back");
   }
-  // The window is created visible unless tray mode hides it; never showing it avoids a flash.
-  if (!isTrayMode(args_)) mainWindow_->show();
-  // Held by the page's bridge until the editor has subscribed, so it is never lost to start-up.
-  if (wantsCapture(args_)) broadcast(EVENT_CAPTURE, nullptr);
+  // Outside tray mode the editor is what a person started nestrel for.
+  if (!isTrayMode(args_)) present_main_window();
+  if (wantsCapture(args_)) requestCapture();
   if (const auto path = candidateDocument(args_); path && somethingExistsAt(*path)) {
     try {
-      announceLater(OPENED_DELAY_MS, EVENT_OPENED, toJson(read_document(*path)));
+      const Json document = toJson(read_document(*path));
+      // The editor holds events until its page listens, so none is lost to its start.
+      if (ensureEditor()) broadcast(EVENT_OPENED, document);
     } catch (const CommandFailure&) {
       // A document named at start that cannot be read is simply not opened.
     }
   }
 }
 
-void Shell::announceLater(int delayMs, const char* event, Json payload) {
-  QTimer::singleShot(delayMs, this,
-                     [this, event, payload = std::move(payload)] { broadcast(event, payload); });
+void Shell::trace(const char* what) {
+  // A test hook, off unless NESTREL_TRACE is set: what the program did and when, for the tests
+  // and benchmarks that cannot see it otherwise.
+  if (!tracing_) return;
+  const auto now = std::chrono::duration<double, std::milli>(
+      std::chrono::system_clock::now().time_since_epoch());
+  say("trace " + Json{{"event", what}, {"at", now.count()}}.dump());
 }
 
 void Shell::broadcast(const char* event, const Json& payload) {
-  const QString name = QString::fromUtf8(event);
-  const QByteArray text = QByteArray::fromStdString(payload.dump());
-  // Queued even from the UI thread, so events from every thread keep one order.
+  const std::string text = payload.dump();
   QMetaObject::invokeMethod(
       this,
-      [this, name, text] {
-        for (const QPointer<Bridge>& bridge : bridges_) {
-          if (bridge) bridge->send(name, text);
-        }
+      [this, name = std::string(event), text] {
+        sendEditor({{"type", "event"}, {"name", name}}, text);
+      },
+      Qt::QueuedConnection);
+}
+
+void Shell::broadcastPicture(const char* event, std::shared_ptr<const std::string> png) {
+  QMetaObject::invokeMethod(
+      this,
+      [this, name = std::string(event), png = std::move(png)] {
+        sendEditor({{"type", "event"}, {"name", name}, {"picture", true}}, *png);
       },
       Qt::QueuedConnection);
 }
 
 void Shell::present_main_window() {
-  if (!mainWindow_) return;
-  mainWindow_->show();
-  mainWindow_->setWindowState(mainWindow_->windowState() & ~Qt::WindowMinimized);
-  mainWindow_->raise();
-  mainWindow_->activateWindow();
+  if (closing_ || !ensureEditor()) return;
+  sendEditor({{"type", "present"}});
 }
 
 void Shell::requestCapture() {
-  if (captureGate_.admit(TriggerGate::Clock::now())) broadcast(EVENT_CAPTURE, nullptr);
+  if (!captureGate_.admit(TriggerGate::Clock::now())) return;
+  trace("capture requested");
+  run("capture_region", "{}", [](const Outcome& outcome) {
+    // A trigger has nobody to answer: a capture refused because one is open is no news.
+    if (!outcome.ok && outcome.text != OVERLAY_EXISTS) say("could not capture: " + outcome.text);
+  });
 }
 
 void Shell::onSecondLaunch(const Handover& handover) {
@@ -168,26 +148,21 @@ void Shell::onSecondLaunch(const Handover& handover) {
   }
 }
 
-void Shell::dispatch(Bridge* bridge, int id, const QString& name, const QString& argumentsJson) {
-  const Command* command = table_.find(name.toStdString());
+void Shell::run(const std::string& name, std::string arguments,
+                std::function<void(const Outcome&)> answer) {
+  const Command* command = table_.find(name);
   if (command == nullptr) {
-    bridge->answer(id, false, QByteArray::fromStdString(unknownCommand(name.toStdString())));
+    answer(Outcome{false, unknownCommand(name)});
     return;
   }
   if (command->runs == Runs::UiThread) {
-    const Outcome outcome = call(*command, argumentsJson.toStdString());
-    bridge->answer(id, outcome.ok, QByteArray::fromStdString(outcome.text));
+    answer(call(*command, arguments));
     return;
   }
-  QPointer<Bridge> target(bridge);
-  workers_.start([this, command, target, id, arguments = argumentsJson.toStdString()] {
+  workers_.start([this, command, arguments = std::move(arguments), answer = std::move(answer)] {
     const Outcome outcome = call(*command, arguments);
     QMetaObject::invokeMethod(
-        this,
-        [target, id, outcome] {
-          if (target) target->answer(id, outcome.ok, QByteArray::fromStdString(outcome.text));
-        },
-        Qt::QueuedConnection);
+        this, [answer, outcome] { answer(outcome); }, Qt::QueuedConnection);
   });
 }
 
@@ -215,25 +190,6 @@ std::optional<std::string> Shell::chooseFileToSave(const FileFilter& filter,
   return askOnUiThread([filter, suggested] {
     return localPath(QFileDialog::getSaveFileName(
         nullptr, QString(), QString::fromStdString(suggested), dialogFilter(filter)));
-  });
-}
-
-void Shell::runTestScript() {
-  // A test hook, off unless NESTREL_TEST_SCRIPT names a script: it runs in the main page once
-  // the page has loaded and drives the command channel as the page would.
-  QFile file(qEnvironmentVariable("NESTREL_TEST_SCRIPT"));
-  if (!file.open(QIODevice::ReadOnly)) {
-    say("cannot read the test script " + file.fileName().toStdString());
-    return;
-  }
-  const QString source = QString::fromUtf8(file.readAll());
-  QWebEnginePage* page = mainWindow_->page();
-  auto ran = std::make_shared<bool>(false);
-  connect(page, &QWebEnginePage::loadFinished, this, [page, source, ran](bool ok) {
-    if (*ran) return;
-    *ran = true;
-    if (!ok) say("test script: the page did not load");
-    page->runJavaScript(source);
   });
 }
 

@@ -1,33 +1,36 @@
-// The running shell: its windows and pages, the command table behind them, the tray, and the
-// events it broadcasts.
+// nestrel's resident program: the tray, the global keys, second launches, the capture with its
+// overlay and the clipboard, and the editor program, started when a person needs it.
 #pragma once
 
 #include <QObject>
 #include <QPointer>
-#include <QRect>
 #include <QThreadPool>
 #include <atomic>
+#include <cstdint>
 #include <functional>
+#include <future>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "core/capture.h"
 #include "core/capture_platform.h"
 #include "core/command_table.h"
+#include "core/editor_channel.h"
+#include "core/editor_life.h"
 #include "core/json.h"
 #include "core/launch.h"
+#include "core/picker_commands.h"
 #include "core/shell_commands.h"
 #include "core/trigger_gate.h"
 
-class QWebEngineProfile;
-
 namespace nestrel {
 
-class Bridge;
+class EditorProcess;
 class KeyWatch;
-class MainWindow;
-class OverlayWindow;
+class Overlay;
 class Tray;
 
 class Shell : public QObject, public Host {
@@ -37,15 +40,18 @@ class Shell : public QObject, public Host {
   explicit Shell(std::vector<std::string> args);
   ~Shell() override;
 
-  // Builds the main window and runs setup. Throws std::runtime_error when the shell cannot run.
+  // Runs setup. Throws std::runtime_error when nestrel cannot run.
   void start();
 
-  // From any thread; every open page receives events in the order they were sent.
+  // From any thread; the editor receives events in the order they were sent. Nothing is sent
+  // while no editor runs.
   void broadcast(const char* event, const Json& payload) override;
+  void broadcastPicture(const char* event, std::shared_ptr<const std::string> png) override;
 
+  // Shows the editor, starting it when it does not run.
   void present_main_window();
-  // Ctrl+Shift+S, Print Screen, the tray's "Capture region" and "nestrel --capture": ask the
-  // editor for a capture.
+  // Ctrl+Shift+S, Print Screen, the tray's "Capture region", "nestrel --capture" and the
+  // editor's own Capture command: a capture, here, at once.
   void requestCapture();
   void onSecondLaunch(const Handover& handover);
 
@@ -57,42 +63,50 @@ class Shell : public QObject, public Host {
   // The capture's side of Host (shell_capture.cpp).
   MainWindowState hideMainWindow() override;
   void restoreMainWindow(bool maximize) override;
-  void pause(std::chrono::milliseconds duration) override;
+  void waitUntilHidden(std::chrono::milliseconds limit) override;
   std::vector<MonitorShot> photographMonitors() override;
-  void prepareOverlay() override;
   void openOverlay(const DesktopBounds& bounds, std::shared_ptr<const RgbaImage> picture) override;
   void closeOverlay() override;
   void putOnClipboard(std::shared_future<std::string> png) override;
   void diagnose(const std::string& text) override;
 
  private:
-  void dispatch(Bridge* bridge, int id, const QString& name, const QString& argumentsJson);
+  // Runs a command as a page's call would, answering through `answer` on the UI thread.
+  void run(const std::string& name, std::string arguments,
+           std::function<void(const Outcome&)> answer);
+  void overlayCommand(const PickerCommand& command);
   // Runs `ask` on the UI thread and waits for it on this worker; none once the shell closes.
   std::optional<std::string> askOnUiThread(std::function<std::optional<std::string>()> ask);
-  void announceLater(int delayMs, const char* event, Json payload);
-  void runTestScript();
   // Runs `work` on the UI thread and waits for it; what it throws is thrown here. Nothing runs
   // once the shell is closing.
   void onUiThread(std::function<void()> work);
-  OverlayWindow* newOverlay(int part);
+
+  // The editor program (editor_link.cpp).
+  bool ensureEditor();
+  void fromEditor(const ChannelMessage& message);
+  void editorEnded(bool failed);
+  void sendEditor(const Json& header, std::string_view body = {});
+  void trace(const char* what);
 
   std::vector<std::string> args_;
   CaptureSlot slot_;
   CommandTable table_;
   QThreadPool workers_;
   std::atomic<bool> closing_{false};
-  QWebEngineProfile* profile_ = nullptr;
-  QPointer<MainWindow> mainWindow_;
-  // Shown over the frozen desktop: one over every monitor, or one per output on Wayland.
-  std::vector<QPointer<OverlayWindow>> overlays_;
-  std::vector<QRect> parts_;          // of the frozen desktop each shows, in capture pixels
-  std::uint32_t overlaySerial_ = 0;   // counts the overlays opened, so that each has its own
-  QPointer<OverlayWindow> prepared_;  // out of sight, its page loading, until the picture is held
   std::unique_ptr<CapturePlatform> capture_;  // none where the desktop cannot be photographed
-  std::vector<QPointer<Bridge>> bridges_;
+  QPointer<Overlay> overlay_;
   Tray* tray_ = nullptr;
   KeyWatch* keys_ = nullptr;
   TriggerGate captureGate_;
+
+  EditorProcess* editor_ = nullptr;
+  EditorLife life_;
+  // Hide requests waiting for the editor's answer, by number; filled on the UI thread.
+  std::mutex hiding_;
+  std::map<long long, std::shared_ptr<std::promise<MainWindowState>>> hideAnswers_;
+  long long nextHide_ = 1;
+  std::atomic<std::uint64_t> hiddenWindow_{0};  // the editor's window a capture waits for
+  bool tracing_ = false;
 };
 
 }  // namespace nestrel

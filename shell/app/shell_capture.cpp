@@ -11,12 +11,10 @@
 #include <thread>
 
 #include "app/capture_backend.h"
-#include "app/diagnostics.h"
-#include "app/main_window.h"
-#include "app/overlay_window.h"
-#include "app/page.h"
-#include "app/page_scheme.h"
+#include "app/editor_process.h"
+#include "app/overlay.h"
 #include "app/shell.h"
+#include "common/diagnostics.h"
 #include "core/failure.h"
 #include "core/window_list.h"
 
@@ -25,6 +23,8 @@ namespace nestrel {
 namespace {
 
 constexpr std::chrono::milliseconds WAYLAND_CLIPBOARD_WAIT{500};
+// The editor answers a request to hide within a frame; one that takes longer is stuck.
+constexpr std::chrono::milliseconds EDITOR_ANSWER_LIMIT{1000};
 
 // A PNG file on the clipboard that may still be being written. Clipboards hand data over only
 // when a program asks for it, so the clipboard is ours at once and the bytes follow when read.
@@ -77,31 +77,59 @@ void Shell::onUiThread(std::function<void()> work) {
 }
 
 MainWindowState Shell::hideMainWindow() {
-  MainWindowState state;
-  onUiThread([this, &state] {
-    if (!mainWindow_) return;
-    state.visible = mainWindow_->isVisible();
-    state.maximized = mainWindow_->isMaximized();
-    mainWindow_->hide();
-  });
-  return state;
+  // The editor's window is another program's: it hides it and says how it was.
+  auto answer = std::make_shared<std::promise<MainWindowState>>();
+  std::future<MainWindowState> hidden = answer->get_future();
+  long long serial = 0;
+  {
+    std::lock_guard held(hiding_);
+    serial = nextHide_++;
+    hideAnswers_[serial] = answer;
+  }
+  QMetaObject::invokeMethod(
+      this,
+      [this, serial] {
+        if (editor_ && editor_->running()) {
+          sendEditor({{"type", "hide"}, {"serial", serial}});
+          return;
+        }
+        std::shared_ptr<std::promise<MainWindowState>> none;
+        {
+          std::lock_guard held(hiding_);
+          const auto found = hideAnswers_.find(serial);
+          if (found == hideAnswers_.end()) return;
+          none = found->second;
+          hideAnswers_.erase(found);
+        }
+        none->set_value(MainWindowState{});
+      },
+      Qt::QueuedConnection);
+  // An editor that does not answer is busy, not on screen for long: the capture goes on.
+  if (hidden.wait_for(EDITOR_ANSWER_LIMIT) != std::future_status::ready) {
+    std::lock_guard held(hiding_);
+    hideAnswers_.erase(serial);
+    say("the editor did not answer; capturing without waiting for its window");
+    return MainWindowState{};
+  }
+  return hidden.get();
 }
 
 void Shell::restoreMainWindow(bool maximize) {
   QMetaObject::invokeMethod(
       this,
       [this, maximize] {
-        if (!mainWindow_) return;
-        mainWindow_->show();
-        if (maximize) mainWindow_->showMaximized();
-        mainWindow_->raise();
-        mainWindow_->activateWindow();
+        if (!ensureEditor()) return;
+        sendEditor({{"type", "restore"}, {"maximize", maximize}});
       },
       Qt::QueuedConnection);
 }
 
-void Shell::pause(std::chrono::milliseconds duration) {
-  std::this_thread::sleep_for(duration);
+void Shell::waitUntilHidden(std::chrono::milliseconds limit) {
+  if (!capture_) {
+    std::this_thread::sleep_for(limit);
+    return;
+  }
+  capture_->waitUntilUnmapped(hiddenWindow_, limit);
 }
 
 std::vector<MonitorShot> Shell::photographMonitors() {
@@ -113,28 +141,6 @@ std::vector<WindowFrame> Shell::windowFrames(const FrozenCapture& capture) {
   if (!capture_) return {};
   const WindowSnapshot snapshot = capture_->windows();
   return offeredWindows(snapshot.windows, snapshot.currentDesktop, capture);
-}
-
-OverlayWindow* Shell::newOverlay(int part) {
-  const auto dispatch = [this](Bridge* bridge, int id, const QString& name, const QString& args) {
-    this->dispatch(bridge, id, name, args);
-  };
-  auto* page = new ShellPage(profile_, dispatch, nullptr);
-  std::erase_if(bridges_, [](const QPointer<Bridge>& bridge) { return bridge.isNull(); });
-  bridges_.push_back(page->bridge());
-  return new OverlayWindow(page, part);
-}
-
-void Shell::prepareOverlay() {
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        std::erase_if(overlays_, [](const QPointer<OverlayWindow>& o) { return o.isNull(); });
-        if (!overlays_.empty() || prepared_) return;
-        prepared_ = newOverlay(0);
-        prepared_->prepareOutOfSight();
-      },
-      Qt::QueuedConnection);
 }
 
 namespace {
@@ -164,56 +170,67 @@ std::vector<std::pair<QScreen*, QRect>> outputParts(const RgbaImage& picture) {
   return parts;
 }
 
+// The overlay paints its first frame before the editor's web engine competes for the processor.
+constexpr int EDITOR_START_AFTER_MS = 150;
+
 }  // namespace
 
 void Shell::openOverlay(const DesktopBounds& bounds, std::shared_ptr<const RgbaImage> picture) {
   onUiThread([this, bounds, &picture] {
-    std::erase_if(overlays_, [](const QPointer<OverlayWindow>& o) { return o.isNull(); });
-    if (!overlays_.empty()) throw CommandFailure(OVERLAY_EXISTS);
-    ++overlaySerial_;
+    if (overlay_) throw CommandFailure(OVERLAY_EXISTS);
+    std::vector<WindowFrame> windows;
+    {
+      std::lock_guard held(slot_.lock);
+      if (slot_.capture) windows = windowFrames(*slot_.capture);
+    }
     try {
+      auto* overlay = new Overlay(
+          picture, std::move(windows),
+          [this](const PickerCommand& command) { overlayCommand(command); }, this);
+      overlay_ = overlay;
       // A Wayland client cannot place one window across outputs: each gets its own.
-      const std::vector<std::pair<QScreen*, QRect>> outputs =
-          onWayland() ? outputParts(*picture)
-                      : std::vector<std::pair<QScreen*, QRect>>{
-                            {nullptr, QRect(0, 0, static_cast<int>(picture->width),
-                                            static_cast<int>(picture->height))}};
-      for (std::size_t i = 0; i < outputs.size(); ++i) {
-        OverlayWindow* window =
-            i == 0 && prepared_ ? prepared_.data() : newOverlay(static_cast<int>(i));
-        if (i == 0) prepared_ = nullptr;
-        window->setPicture(picture, outputs[i].second);
-        overlays_.push_back(window);
-        parts_.push_back(outputs[i].second);
-      }
-      if (!onWayland()) {
-        overlays_.front()->showOver(bounds);
+      if (onWayland()) {
+        overlay->showPerOutput(outputParts(*picture));
       } else {
-        // The primary output's window last, so that it keeps the keyboard.
-        for (std::size_t i = outputs.size(); i-- > 0;) {
-          overlays_[i]->showFullScreenOn(outputs[i].first, i == 0);
-        }
+        overlay->showOver(bounds);
       }
     } catch (const std::exception& failure) {
+      delete overlay_;
       throw CommandFailure(failure.what());
     }
-    // Each page learns its part and starts taking input.
-    answerWaitingPictureRequests();
+    trace("overlay shown");
+    QTimer::singleShot(EDITOR_START_AFTER_MS, this, [this] {
+      if (overlay_ && overlayShown(life_) == EditorAction::Start) ensureEditor();
+    });
   });
+}
+
+void Shell::overlayCommand(const PickerCommand& command) {
+  if (command.kind == PickerCommand::Kind::Chosen) {
+    Json arguments = {{"x", command.x},
+                      {"y", command.y},
+                      {"width", command.width},
+                      {"height", command.height},
+                      {"rounded", nullptr}};
+    if (command.rounded) arguments["rounded"] = *command.rounded;
+    trace("region chosen");
+    run("region_chosen", arguments.dump(), [this](const Outcome& outcome) {
+      if (!outcome.ok) return;  // the overlay stays, to try again or cancel
+      captureDelivered(life_);
+    });
+  } else if (command.kind == PickerCommand::Kind::Cancelled) {
+    run("region_cancelled", "{}", [this](const Outcome&) {
+      if (captureCancelled(life_) == EditorAction::End) editor_->quit();
+    });
+  }
 }
 
 void Shell::closeOverlay() {
   QMetaObject::invokeMethod(
       this,
       [this] {
-        for (const QPointer<OverlayWindow>& overlay : overlays_) {
-          if (overlay) overlay->close();
-        }
-        overlays_.clear();
-        parts_.clear();
-        if (prepared_) prepared_->deleteLater();
-        prepared_ = nullptr;
-        answerWaitingPictureRequests();
+        if (overlay_) overlay_->deleteLater();
+        overlay_ = nullptr;
       },
       Qt::QueuedConnection);
 }

@@ -2,7 +2,9 @@
 // Each system's backend (X11 today) implements it; everything else about a capture is ours.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "core/compose.h"
@@ -23,6 +25,12 @@ class CapturePlatform {
   virtual std::vector<MonitorShot> photographMonitors() = 0;
   // The top-level windows as they are now; an empty list when the system cannot tell.
   virtual WindowSnapshot windows() = 0;
+  // Returns once the top-level window `window`, just hidden, is off the screen, or after `limit`.
+  // A system that cannot tell waits the whole limit.
+  virtual void waitUntilUnmapped(std::uint64_t window, std::chrono::milliseconds limit) {
+    (void)window;
+    std::this_thread::sleep_for(limit);
+  }
 };
 
 }  // namespace nestrel

@@ -7,6 +7,7 @@
 
 #include "core/base64.h"
 #include "core/documents.h"
+#include "core/editor_life.h"
 #include "core/events.h"
 #include "core/failure.h"
 #include "core/file_replace.h"
@@ -106,7 +107,10 @@ Json capture_region(Host& host, CaptureSlot& slot) {
   // The overlay's page takes longer to load than the wait for the main window to leave the
   // screen: loading it meanwhile is what lets the overlay come up as soon as the picture is held.
   host.prepareOverlay();
-  host.pause(std::chrono::milliseconds(CAPTURE_DELAY_MS));
+  // Nothing of ours on screen, nothing to wait for: the photograph is taken at once.
+  if (const CaptureWait wait = captureWait(main.visible); wait.forEditor) {
+    host.waitUntilHidden(wait.limit);
+  }
   FrozenCapture frozen;
   DesktopBounds bounds;
   try {
@@ -173,7 +177,7 @@ Json region_chosen(Host& host, CaptureSlot& slot, const Arguments& args) {
   }
   close_overlay(host, slot, true);
   host.broadcast(EVENT_CAPTURE_COPIED, copied);
-  host.broadcast(EVENT_CAPTURED, base64(png.get()));
+  host.broadcastPicture(EVENT_CAPTURED, std::make_shared<const std::string>(png.get()));
   return nullptr;
 }
 

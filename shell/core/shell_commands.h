@@ -29,7 +29,6 @@ FileFilter exportFilter(const std::string& extension);  // named by its one exte
 inline constexpr const char* CAPTURE_UNAVAILABLE =
     "capturing the screen is not available on this desktop yet";
 inline constexpr const char* OVERLAY_EXISTS = "a window labelled `overlay` already exists";
-inline constexpr int CAPTURE_DELAY_MS = 220;  // for the hidden main window to leave the screen
 
 // How the main window was when a capture hid it.
 struct MainWindowState {
@@ -54,7 +53,9 @@ class Host {
   virtual MainWindowState hideMainWindow() = 0;
   // Shows the main window, maximizes it if asked, gives it the focus.
   virtual void restoreMainWindow(bool maximize) = 0;
-  virtual void pause(std::chrono::milliseconds duration) = 0;
+  // Waits until the main window, just hidden, is off the screen: its unmap confirmed by the
+  // display server and, on a compositing desktop, a frame drawn without it. Never past `limit`.
+  virtual void waitUntilHidden(std::chrono::milliseconds limit) = 0;
   // Fails with the system's text, or NO_MONITOR.
   virtual std::vector<MonitorShot> photographMonitors() = 0;
   // Starts building the overlay window, out of sight, so that its page loads and lays itself out
@@ -74,6 +75,9 @@ class Host {
   // Fails with the clipboard's text.
   virtual void putOnClipboard(std::shared_future<std::string> png) = 0;
   virtual void broadcast(const char* event, const Json& payload) = 0;
+  // An event whose payload is a picture: its PNG file, which the page receives in base64. The
+  // bytes are shared, and cross to the editor as they are.
+  virtual void broadcastPicture(const char* event, std::shared_ptr<const std::string> png) = 0;
   // A line on standard error that the user cannot act on.
   virtual void diagnose(const std::string& text) = 0;
 };

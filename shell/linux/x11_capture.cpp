@@ -14,8 +14,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
+#include "core/editor_life.h"
 #include "core/failure.h"
 
 namespace nestrel {
@@ -492,6 +494,59 @@ WindowSnapshot X11Capture::windows() {
     snapshot.windows.push_back(std::move(record));
   }
   return snapshot;
+}
+
+namespace {
+
+// The child of the root that holds `window`: the window manager's frame, or the window itself.
+xcb_window_t topOf(const Connection& x, xcb_window_t window) {
+  for (int depth = 0; depth < 16; ++depth) {
+    const auto tree = owned(xcb_query_tree_reply(x.c, xcb_query_tree(x.c, window), nullptr));
+    if (!tree || tree->parent == XCB_NONE || tree->parent == tree->root) return window;
+    window = tree->parent;
+  }
+  return window;
+}
+
+bool viewable(const Connection& x, xcb_window_t window) {
+  const auto attributes =
+      owned(xcb_get_window_attributes_reply(x.c, xcb_get_window_attributes(x.c, window), nullptr));
+  return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+bool compositing(const Connection& x) {
+  const std::string name = "_NET_WM_CM_S0";
+  const auto atom = owned(xcb_intern_atom_reply(
+      x.c, xcb_intern_atom(x.c, 1, static_cast<std::uint16_t>(name.size()), name.c_str()),
+      nullptr));
+  if (!atom || atom->atom == XCB_NONE) return false;
+  const auto owner =
+      owned(xcb_get_selection_owner_reply(x.c, xcb_get_selection_owner(x.c, atom->atom), nullptr));
+  return owner && owner->owner != XCB_NONE;
+}
+
+}  // namespace
+
+void X11Capture::waitUntilUnmapped(std::uint64_t window, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  try {
+    const Connection x;
+    const xcb_window_t client = static_cast<xcb_window_t>(window);
+    // The frame is looked up while the window is still inside it: a window manager takes its frame
+    // away once the window is gone.
+    const xcb_window_t frame = client != XCB_NONE ? topOf(x, client) : XCB_NONE;
+    while (frame != XCB_NONE && (viewable(x, frame) || viewable(x, client)) &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (compositing(x)) {
+      std::this_thread::sleep_until(
+          std::min(deadline, std::chrono::steady_clock::now() + COMPOSITOR_FRAME));
+    }
+  } catch (const CommandFailure&) {
+    // Without a connection nothing can be seen: the whole wait, as a system that cannot tell.
+    std::this_thread::sleep_until(deadline);
+  }
 }
 
 }  // namespace nestrel

@@ -16,6 +16,9 @@ class X11Capture : public CapturePlatform {
   // and the UI thread never share one.
   std::vector<MonitorShot> photographMonitors() override;
   WindowSnapshot windows() override;
+  // The window manager's frame around the window is what leaves the screen last; with a
+  // compositing manager, one more frame is drawn without it.
+  void waitUntilUnmapped(std::uint64_t window, std::chrono::milliseconds limit) override;
 
   // Whether the last photograph went through shared memory; for the figures of the benchmarks.
   bool lastUsedSharedMemory() const { return sharedMemory_; }

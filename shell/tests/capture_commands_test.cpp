@@ -2,6 +2,8 @@
 // clipboard and the editor receive, and every failure's text and what it leaves behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 
 #include "core/base64.h"
@@ -46,7 +48,7 @@ TEST_F(Capture, FreezesEveryMonitorThenOpensTheOverlayOverThem) {
   host.monitors = {shot(0, 0, 192, 108), shot(-128, 0, 128, 102)};
   host.main = {true, true};
   EXPECT_EQ(send("capture_region"), (Outcome{true, "null"}));
-  EXPECT_EQ(host.log, (std::vector<std::string>{"hide", "prepare overlay", "pause 220",
+  EXPECT_EQ(host.log, (std::vector<std::string>{"hide", "prepare overlay", "wait until hidden 220",
                                                 "photograph", "overlay -128,0 320x108"}));
   EXPECT_TRUE(slot.wasVisible);
   EXPECT_TRUE(slot.wasMaximized);
@@ -78,6 +80,15 @@ TEST_F(Capture, FreezesEveryMonitorThenOpensTheOverlayOverThem) {
   EXPECT_EQ(host.overlayPicture->pixels, held.pixels);
 }
 
+TEST_F(Capture, PhotographsAtOnceWhenNoWindowOfOursIsOnScreen) {
+  host.monitors = {shot(0, 0, 20, 10)};
+  host.main = {false, false};  // in the tray
+  ASSERT_TRUE(send("capture_region").ok);
+  EXPECT_EQ(std::count(host.log.begin(), host.log.end(), "wait until hidden 220"), 0)
+      << "nothing to wait for: " << ::testing::PrintToString(host.log);
+  EXPECT_EQ(host.log.back(), "overlay 0,0 20x10");
+}
+
 TEST_F(Capture, AFailedPhotographBringsTheMainWindowBackAsItWas) {
   for (const auto& [monitors, fails, text] :
        {std::tuple{std::vector<MonitorShot>{}, std::optional<std::string>{},
@@ -91,8 +102,8 @@ TEST_F(Capture, AFailedPhotographBringsTheMainWindowBackAsItWas) {
     host.main = {true, true};
     EXPECT_EQ(send("capture_region"), (Outcome{false, text}));
     EXPECT_EQ(host.log,
-              (std::vector<std::string>{"hide", "prepare overlay", "pause 220", "photograph",
-                                        "close overlay", "restore maximized"}))
+              (std::vector<std::string>{"hide", "prepare overlay", "wait until hidden 220",
+                                        "photograph", "close overlay", "restore maximized"}))
         << "the overlay prepared meanwhile goes too";
     EXPECT_FALSE(slot.capture);
     EXPECT_FALSE(slot.wasMaximized) << "only a successful capture notes it";

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base64.h"
 #include "core/failure.h"
 #include "core/shell_commands.h"
 
@@ -27,7 +28,8 @@ struct ScriptedHost : Host {
   MainWindowState main{true, false};
   std::vector<MonitorShot> monitors;
   std::optional<std::string> photographFails, overlayFails, clipboardFails;
-  std::vector<std::string> log;  // "hide", "pause 220", "restore max", "overlay x,y wxh", ...
+  std::vector<std::string>
+      log;  // "hide", "wait until hidden 220", "restore max", "overlay x,y wxh", ...
   std::vector<std::string> clipboard;
   std::vector<std::pair<std::string, Json>> events;
 
@@ -54,8 +56,8 @@ struct ScriptedHost : Host {
   void restoreMainWindow(bool maximize) override {
     log.push_back(maximize ? "restore maximized" : "restore");
   }
-  void pause(std::chrono::milliseconds duration) override {
-    log.push_back("pause " + std::to_string(duration.count()));
+  void waitUntilHidden(std::chrono::milliseconds limit) override {
+    log.push_back("wait until hidden " + std::to_string(limit.count()));
   }
   std::vector<MonitorShot> photographMonitors() override {
     log.push_back("photograph");
@@ -79,6 +81,9 @@ struct ScriptedHost : Host {
   void broadcast(const char* event, const Json& payload) override {
     log.push_back(event);
     events.emplace_back(event, payload);
+  }
+  void broadcastPicture(const char* event, std::shared_ptr<const std::string> png) override {
+    broadcast(event, base64(*png));  // as the page receives it
   }
   void diagnose(const std::string& text) override { log.push_back("say " + text); }
 };

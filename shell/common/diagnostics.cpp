@@ -1,5 +1,5 @@
 // Diagnostics on standard error.
-#include "app/diagnostics.h"
+#include "common/diagnostics.h"
 
 #include <fcntl.h>
 #include <unistd.h>

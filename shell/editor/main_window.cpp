@@ -1,17 +1,19 @@
 // The main window's settings.
-#include "app/main_window.h"
+#include "editor/main_window.h"
 
 #include <QCloseEvent>
+#include <QHideEvent>
+#include <QShowEvent>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
-#include "app/page.h"
 #include "core/identity.h"
+#include "editor/page.h"
 
 namespace nestrel {
 
-MainWindow::MainWindow(ShellPage* page, std::function<bool()> hidesOnClose)
-    : page_(page), view_(new QWebEngineView(this)), hidesOnClose_(std::move(hidesOnClose)) {
+MainWindow::MainWindow(ShellPage* page, std::function<void()> closed)
+    : page_(page), view_(new QWebEngineView(this)), closed_(std::move(closed)) {
   setObjectName(MAIN_WINDOW.label);
   setWindowTitle(MAIN_WINDOW.title);
   // The page's own surface colour behind it, so the window never flashes white while loading.
@@ -31,12 +33,21 @@ MainWindow::MainWindow(ShellPage* page, std::function<bool()> hidesOnClose)
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (hidesOnClose_()) {
-    event->ignore();
-    hide();
-    return;
-  }
-  event->accept();
+  // Outside tray mode nestrel ends both programs; in it the window only hides. Either way the
+  // document is still here until nestrel says so.
+  event->ignore();
+  hide();
+  if (closed_) closed_();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (visibility_ && !event->spontaneous()) visibility_(true);
+}
+
+void MainWindow::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  if (visibility_ && !event->spontaneous()) visibility_(false);
 }
 
 }  // namespace nestrel

@@ -1,5 +1,5 @@
 // Serving the embedded pages.
-#include "app/page_scheme.h"
+#include "editor/page_scheme.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,7 +1,7 @@
 // Answers and events on their way to one page.
-#include "app/bridge.h"
+#include "editor/bridge.h"
 
-#include "app/page_scheme.h"
+#include "editor/page_scheme.h"
 
 namespace nestrel {
 

@@ -1,5 +1,5 @@
 // Telling emulated OpenGL from graphics hardware by the renderer's own name.
-#include "app/graphics.h"
+#include "editor/graphics.h"
 
 #include <QOffscreenSurface>
 #include <QOpenGLContext>

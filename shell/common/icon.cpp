@@ -1,6 +1,6 @@
 // The icon is drawn from the SVG installed in the icon theme, compiled in so that a program
 // run from its build folder shows it too.
-#include "app/icon.h"
+#include "common/icon.h"
 
 #include <QPainter>
 #include <QPixmap>

@@ -4,7 +4,7 @@
 
 #include <QWebEnginePage>
 
-#include "app/bridge.h"
+#include "editor/bridge.h"
 
 namespace nestrel {
 

@@ -1,5 +1,5 @@
 // Pages, their channel and the profile.
-#include "app/page.h"
+#include "editor/page.h"
 
 #include <QFile>
 #include <QWebChannel>
@@ -8,8 +8,8 @@
 #include <QWebEngineScriptCollection>
 #include <stdexcept>
 
-#include "app/diagnostics.h"
-#include "app/page_scheme.h"
+#include "common/diagnostics.h"
+#include "editor/page_scheme.h"
 
 namespace nestrel {
 

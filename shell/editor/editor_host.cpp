@@ -1,0 +1,254 @@
+// The editor program's side of the channel. It decides nothing about captures or files: nestrel
+// runs every command, so dialogs, the clipboard and the held picture live where they always did.
+#include "editor/editor_host.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QWebEngineProfile>
+#include <QWindow>
+#include <chrono>
+#include <utility>
+
+#include "common/channel_link.h"
+#include "common/diagnostics.h"
+#include "core/base64.h"
+#include "core/events.h"
+#include "editor/bridge.h"
+#include "editor/main_window.h"
+#include "editor/page.h"
+#include "editor/page_scheme.h"
+
+namespace nestrel {
+
+namespace {
+
+// A fingerprint of the page's document: its text's length and FNV-1a hash. Null until the
+// editor runs; a document the writer cannot write never matches a kept one.
+constexpr const char* FINGERPRINT = R"((() => {
+  if (!window.nestrel) return null;
+  let t;
+  try { t = window.nestrel.text(); } catch (e) { return 'unwritable'; }
+  let h = 0x811c9dc5;
+  for (let i = 0; i < t.length; i++) { h ^= t.charCodeAt(i); h = Math.imul(h, 16777619); }
+  return t.length + ':' + (h >>> 0);
+})())";
+
+// A replaced document shows once its picture is decoded, which can take a while for a 4K one.
+constexpr int CHANGE_POLL_MS = 100;
+constexpr int CHANGE_POLLS = 100;
+
+}  // namespace
+
+EditorHost::EditorHost(int channel) : link_(new ChannelLink(channel, this)) {
+  connect(link_, &ChannelLink::received, this, &EditorHost::received);
+  connect(link_, &ChannelLink::closed, this, [this] {
+    // Without nestrel nothing can be saved or captured. A window on screen stays for the person to
+    // see; a hidden one has nobody to come back for it.
+    for (auto& [number, pending] : pending_) {
+      if (pending.bridge) pending.bridge->answer(pending.id, false, "nestrel is not running");
+    }
+    pending_.clear();
+    if (!window_ || !window_->isVisible()) QCoreApplication::exit(0);
+  });
+  idle_.setSingleShot(true);
+  idle_.setInterval(std::chrono::milliseconds(EDITOR_IDLE_LIMIT));
+  connect(&idle_, &QTimer::timeout, this, &EditorHost::checkIdle);
+}
+
+EditorHost::~EditorHost() {
+  delete window_;
+}
+
+void EditorHost::start() {
+  if (!link_->connected()) throw std::runtime_error("no channel to nestrel");
+  profile_ = makeProfile(this);
+  const auto dispatch = [this](Bridge* bridge, int id, const QString& name, const QString& args) {
+    this->dispatch(bridge, id, name, args);
+  };
+  auto* page = new ShellPage(profile_, dispatch, nullptr);
+  window_ = new MainWindow(page, [this] { tell("closed"); });
+  window_->setWindowIcon(QApplication::windowIcon());
+  window_->onVisibility([this](bool visible) { visibilityChanged(visible); });
+  page->load(pageUrl(NESTREL_MAIN_PAGE));
+  if (qEnvironmentVariableIsSet("NESTREL_TEST_SCRIPT")) runTestScript();
+  editorStarted(life_, LifeClock::now());
+  // The empty document the editor starts with is nothing to keep.
+  connect(page, &QWebEnginePage::loadFinished, this, [this](bool) { noteKeptOnceChanged({}, 50); });
+  tell("hello", {{"window", static_cast<unsigned long long>(window_->winId())}});
+}
+
+void EditorHost::tell(const char* type, Json fields) {
+  fields["type"] = type;
+  link_->send(fields);
+}
+
+void EditorHost::dispatch(Bridge* bridge, int id, const QString& name,
+                          const QString& argumentsJson) {
+  if (!link_->connected()) {
+    bridge->answer(id, false, "nestrel is not running");
+    return;
+  }
+  const long long number = nextId_++;
+  pending_[number] = Pending{bridge, id, name.toStdString()};
+  const QByteArray arguments = argumentsJson.toUtf8();
+  link_->send({{"type", "command"}, {"id", number}, {"name", name.toStdString()}},
+              std::string_view(arguments.constData(), static_cast<std::size_t>(arguments.size())));
+}
+
+void EditorHost::received(const ChannelMessage& message) {
+  const Json& h = message.header;
+  if (message.type == "answer") {
+    const auto found = pending_.find(h.value("id", 0LL));
+    if (found == pending_.end()) return;
+    const Pending pending = found->second;
+    pending_.erase(found);
+    const bool ok = h.value("ok", false);
+    if (pending.bridge) {
+      pending.bridge->answer(
+          pending.id, ok,
+          QByteArray(message.body.data(), static_cast<qsizetype>(message.body.size())));
+    }
+    if (ok && pending.name == "save_document" && message.body != "null") noteKept();
+  } else if (message.type == "event") {
+    relay(message);
+  } else if (message.type == "hide") {
+    hide(h);
+  } else if (message.type == "present") {
+    present();
+  } else if (message.type == "restore") {
+    restore(h.value("maximize", false));
+  } else if (message.type == "quit") {
+    QCoreApplication::exit(0);
+  } else {
+    say("refused a message from nestrel: unknown type " + message.type);
+  }
+}
+
+void EditorHost::relay(const ChannelMessage& message) {
+  if (!window_) return;
+  const std::string name = message.header.value("name", std::string());
+  QByteArray payload;
+  if (message.header.value("picture", false)) {
+    // The picture crossed as its bytes; the page takes it as base64 text.
+    payload = QByteArray::fromStdString(Json(base64(message.body)).dump());
+  } else {
+    payload = QByteArray(message.body.data(), static_cast<qsizetype>(message.body.size()));
+  }
+  const bool replaces = name == EVENT_CAPTURED || name == EVENT_OPENED;
+  if (replaces) {
+    // Asked before the event goes: the page replaces its document only once it has decoded the
+    // picture, so this is the document the event replaces.
+    askPage([this](std::optional<std::string> before) {
+      noteKeptOnceChanged(before.value_or(std::string()), CHANGE_POLLS);
+    });
+  }
+  window_->page()->bridge()->send(QString::fromStdString(name), payload);
+}
+
+void EditorHost::hide(const Json& request) {
+  Json reply = {{"serial", request.value("serial", 0LL)}};
+  const bool visible = window_ && window_->isVisible();
+  reply["visible"] = visible;
+  reply["maximized"] = window_ && window_->isMaximized();
+  reply["window"] = window_ ? static_cast<unsigned long long>(window_->winId()) : 0ULL;
+  if (visible) {
+    window_->hide();
+    // The unmap has reached the display server before nestrel hears of it: nestrel then waits
+    // only for the server to take the window off the screen.
+    QGuiApplication::sync();
+  }
+  tell("hidden", reply);
+}
+
+void EditorHost::present() {
+  if (!window_) return;
+  window_->show();
+  window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
+  window_->raise();
+  window_->activateWindow();
+}
+
+void EditorHost::restore(bool maximize) {
+  if (!window_) return;
+  window_->show();
+  if (maximize) window_->showMaximized();
+  window_->raise();
+  window_->activateWindow();
+}
+
+void EditorHost::visibilityChanged(bool visible) {
+  if (visible) {
+    editorShown(life_);
+    idle_.stop();
+  } else {
+    editorHidden(life_, LifeClock::now());
+    idle_.start();
+  }
+  tell("shown", {{"visible", visible}});
+}
+
+void EditorHost::askPage(std::function<void(std::optional<std::string>)> then) {
+  if (!window_) return then(std::nullopt);
+  window_->page()->runJavaScript(QString::fromUtf8(FINGERPRINT),
+                                 [then = std::move(then)](const QVariant& value) {
+                                   if (value.isNull() || !value.isValid())
+                                     return then(std::nullopt);
+                                   then(value.toString().toStdString());
+                                 });
+}
+
+void EditorHost::noteKept() {
+  askPage([this](std::optional<std::string> now) {
+    if (!now) return;
+    kept_ = now;
+    life_.unsaved = false;
+  });
+}
+
+void EditorHost::noteKeptOnceChanged(std::string before, int triesLeft) {
+  askPage([this, before, triesLeft](std::optional<std::string> now) {
+    if ((now && *now != before) || (triesLeft <= 0 && now)) {
+      kept_ = now;
+      life_.unsaved = false;
+      return;
+    }
+    if (triesLeft <= 0) return;
+    QTimer::singleShot(CHANGE_POLL_MS, this,
+                       [this, before, triesLeft] { noteKeptOnceChanged(before, triesLeft - 1); });
+  });
+}
+
+void EditorHost::checkIdle() {
+  askPage([this](std::optional<std::string> now) {
+    // A page that cannot tell is taken to hold work.
+    life_.unsaved = !now || !kept_ || *now != *kept_;
+    if (idleEditorEnds(life_, LifeClock::now())) {
+      tell("ending");
+      QCoreApplication::exit(0);
+      return;
+    }
+    if (window_ && !window_->isVisible()) idle_.start();
+  });
+}
+
+void EditorHost::runTestScript() {
+  // A test hook, off unless NESTREL_TEST_SCRIPT names a script: it runs in the editor's page once
+  // the page has loaded and drives the command channel as the page would.
+  QFile file(qEnvironmentVariable("NESTREL_TEST_SCRIPT"));
+  if (!file.open(QIODevice::ReadOnly)) {
+    say("cannot read the test script " + file.fileName().toStdString());
+    return;
+  }
+  const QString source = QString::fromUtf8(file.readAll());
+  QWebEnginePage* page = window_->page();
+  auto ran = std::make_shared<bool>(false);
+  connect(page, &QWebEnginePage::loadFinished, this, [page, source, ran](bool ok) {
+    if (*ran) return;
+    *ran = true;
+    if (!ok) say("test script: the page did not load");
+    page->runJavaScript(source);
+  });
+}
+
+}  // namespace nestrel

@@ -1,0 +1,68 @@
+// The editor program: the editor page in its window, every command the page sends handed to
+// nestrel, and what nestrel sends handed to the page, over the channel nestrel started it with.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "core/editor_channel.h"
+#include "core/editor_life.h"
+#include "core/json.h"
+
+class QWebEngineProfile;
+
+namespace nestrel {
+
+class Bridge;
+class ChannelLink;
+class MainWindow;
+
+class EditorHost : public QObject {
+  Q_OBJECT
+
+ public:
+  // `channel` is this end of the socket pair nestrel made.
+  explicit EditorHost(int channel);
+  ~EditorHost() override;
+
+  // Builds the window, hidden, and starts loading the page. Throws std::runtime_error.
+  void start();
+
+ private:
+  void received(const ChannelMessage& message);
+  void dispatch(Bridge* bridge, int id, const QString& name, const QString& argumentsJson);
+  void relay(const ChannelMessage& message);
+  void hide(const Json& request);
+  void present();
+  void restore(bool maximize);
+  void tell(const char* type, Json fields = Json::object());
+  void visibilityChanged(bool visible);
+
+  // Whether the page's document is what was last opened, saved or captured; asked of the page.
+  void noteKept();
+  void noteKeptOnceChanged(std::string before, int triesLeft);
+  void askPage(std::function<void(std::optional<std::string>)> then);
+  void checkIdle();
+  void runTestScript();
+
+  ChannelLink* link_ = nullptr;
+  QWebEngineProfile* profile_ = nullptr;
+  QPointer<MainWindow> window_;
+  // Commands on their way to nestrel: the page that asked and its own number for the answer.
+  struct Pending {
+    QPointer<Bridge> bridge;
+    int id;
+    std::string name;
+  };
+  std::map<long long, Pending> pending_;
+  long long nextId_ = 1;
+  EditorLife life_;
+  std::optional<std::string> kept_;  // the fingerprint of the document last kept
+  QTimer idle_;
+};
+
+}  // namespace nestrel
