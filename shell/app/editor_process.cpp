@@ -3,6 +3,7 @@
 #include "app/editor_process.h"
 
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <QProcess>
 #include <QTimer>
 #include <cerrno>
+#include <csignal>
 
 #include "common/channel_link.h"
 #include "common/diagnostics.h"
@@ -64,7 +66,11 @@ bool EditorProcess::start() {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("NESTREL_CHANNEL_FD"), QString::number(theirs));
   process->setProcessEnvironment(environment);
-  process->setChildProcessModifier([theirs] { ::fcntl(theirs, F_SETFD, 0); });
+  process->setChildProcessModifier([theirs] {
+    ::fcntl(theirs, F_SETFD, 0);
+    // Ended with nestrel even when nestrel is killed and cannot say so.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+  });
   connect(process, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
     finish(status == QProcess::CrashExit || code != 0);
   });

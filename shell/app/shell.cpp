@@ -88,6 +88,7 @@ void Shell::start() {
       // A document named at start that cannot be read is simply not opened.
     }
   }
+  trace("started");
 }
 
 void Shell::trace(const char* what) {

@@ -45,9 +45,10 @@ void editorEnded(EditorLife& life) {
   life = EditorLife{};
 }
 
-bool idleEditorEnds(const EditorLife& life, LifeClock::time_point now) {
+bool idleEditorEnds(const EditorLife& life, LifeClock::time_point now,
+                    std::chrono::milliseconds limit) {
   if (!life.running || life.visible || life.unsaved || life.startedForCapture) return false;
-  return life.hiddenSince && now - *life.hiddenSince >= EDITOR_IDLE_LIMIT;
+  return life.hiddenSince && now - *life.hiddenSince >= limit;
 }
 
 CaptureWait captureWait(bool editorVisible) {

@@ -42,7 +42,8 @@ void editorStarted(EditorLife& life, LifeClock::time_point now);
 void editorEnded(EditorLife& life);
 
 // Whether a hidden editor should end now: hidden long enough, and nothing in it unsaved.
-bool idleEditorEnds(const EditorLife& life, LifeClock::time_point now);
+bool idleEditorEnds(const EditorLife& life, LifeClock::time_point now,
+                    std::chrono::milliseconds limit = EDITOR_IDLE_LIMIT);
 
 // How long a capture waits before photographing the desktop. With no window of ours on screen
 // there is nothing to wait for; with the editor's window shown, the photograph waits until the

@@ -42,17 +42,16 @@ constexpr int CHANGE_POLLS = 100;
 
 EditorHost::EditorHost(int channel) : link_(new ChannelLink(channel, this)) {
   connect(link_, &ChannelLink::received, this, &EditorHost::received);
-  connect(link_, &ChannelLink::closed, this, [this] {
-    // Without nestrel nothing can be saved or captured. A window on screen stays for the person to
-    // see; a hidden one has nobody to come back for it.
-    for (auto& [number, pending] : pending_) {
-      if (pending.bridge) pending.bridge->answer(pending.id, false, "nestrel is not running");
-    }
-    pending_.clear();
-    if (!window_ || !window_->isVisible()) QCoreApplication::exit(0);
-  });
+  // Without nestrel nothing can be saved, copied or captured any more: the editor goes with it,
+  // as it went when both were one program.
+  connect(link_, &ChannelLink::closed, this, [] { QCoreApplication::exit(0); });
   idle_.setSingleShot(true);
-  idle_.setInterval(std::chrono::milliseconds(EDITOR_IDLE_LIMIT));
+  // A test hook: the tests cannot wait a minute for every editor to end.
+  bool shorter = false;
+  const int testLimit = qEnvironmentVariableIntValue("NESTREL_EDITOR_IDLE_MS", &shorter);
+  idleLimit_ = shorter && testLimit > 0 ? std::chrono::milliseconds(testLimit)
+                                        : std::chrono::milliseconds(EDITOR_IDLE_LIMIT);
+  idle_.setInterval(idleLimit_);
   connect(&idle_, &QTimer::timeout, this, &EditorHost::checkIdle);
 }
 
@@ -223,7 +222,7 @@ void EditorHost::checkIdle() {
   askPage([this](std::optional<std::string> now) {
     // A page that cannot tell is taken to hold work.
     life_.unsaved = !now || !kept_ || *now != *kept_;
-    if (idleEditorEnds(life_, LifeClock::now())) {
+    if (idleEditorEnds(life_, LifeClock::now(), idleLimit_)) {
       tell("ending");
       QCoreApplication::exit(0);
       return;

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <chrono>
 #include <map>
 #include <optional>
 #include <string>
@@ -63,6 +64,7 @@ class EditorHost : public QObject {
   EditorLife life_;
   std::optional<std::string> kept_;  // the fingerprint of the document last kept
   QTimer idle_;
+  std::chrono::milliseconds idleLimit_;
 };
 
 }  // namespace nestrel

@@ -19,8 +19,8 @@ deb=$(scripts/package.sh | tail -n 1)
 echo "package: $deb ($(du -h "$deb" | cut -f1))"
 
 contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
-for file in ./usr/bin/nestrel ./usr/bin/nestrel-cli ./usr/share/applications/nestrel.desktop \
-  ./usr/share/mime/packages/nestrel.xml ./usr/share/icons/hicolor/scalable/apps/nestrel.svg; do
+for file in ./usr/bin/nestrel ./usr/bin/nestrel-editor ./usr/bin/nestrel-cli \
+  ./usr/share/applications/nestrel.desktop ./usr/share/mime/packages/nestrel.xml ./usr/share/icons/hicolor/scalable/apps/nestrel.svg; do
   expect "the package holds $file" grep -qx "$file" <<<"$contents"
 done
 expect "nothing outside /usr" bash -c '! grep -v "^\./usr" <<<"$1" | grep -qv "^\./$"' _ "$contents"
@@ -34,7 +34,7 @@ lintian --no-tag-display-limit "$deb" 2>&1 | sed 's/^/    /' || true
 
 # The binaries must not reach back into the build tree.
 expect "no build paths in the binaries" bash -c \
-  "! dpkg-deb --fsys-tarfile '$deb' | tar -xO ./usr/bin/nestrel | grep -aq '$root/build'"
+  "! dpkg-deb --fsys-tarfile '$deb' | tar -xO ./usr/bin/nestrel ./usr/bin/nestrel-editor | grep -aq '$root/build'"
 
 dpkg -r nestrel >/dev/null 2>&1 || true
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null
@@ -52,6 +52,7 @@ type=$(XDG_DATA_DIRS=/usr/share xdg-mime query filetype "$scratch/shot")
 expect "the first line alone names the type ($type)" test "$type" = application/x-tolvex-graphic
 default=$(HOME=$scratch XDG_DATA_DIRS=/usr/share xdg-mime query default application/x-tolvex-graphic)
 expect "nestrel opens it by default ($default)" test "$default" = nestrel.desktop
+expect "the resident program stays off the web engine" bash -c '! ldd /usr/bin/nestrel | grep -q WebEngine'
 expect "the installed tool runs" bash -c "/usr/bin/nestrel-cli check - <<<'' 2>&1 | grep -q ."
 
 if python3 shell/tests/app/drive.py /usr/bin/nestrel "second launches" "capture launches"; then
@@ -61,7 +62,7 @@ else
 fi
 
 dpkg -r nestrel >/dev/null
-for file in /usr/bin/nestrel /usr/bin/nestrel-cli /usr/share/applications/nestrel.desktop \
+for file in /usr/bin/nestrel /usr/bin/nestrel-editor /usr/bin/nestrel-cli /usr/share/applications/nestrel.desktop \
   /usr/share/mime/packages/nestrel.xml /usr/share/icons/hicolor/scalable/apps/nestrel.svg; do
   expect "removal leaves no $file" test ! -e "$file"
 done

@@ -24,6 +24,7 @@ from files_scenarios import opens_and_saves  # noqa: E402
 
 HERE = Path(__file__).resolve().parent
 RECORD = re.compile(r"^nestrel: console info: nestrel-test: (.*) \([^()]*:\d+\)$")
+TRACE = re.compile(r"^nestrel: trace (.*)$")
 TITLE = "^nestrel$"
 POLICY = ("default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; img-src 'self' data: blob:; "
           "style-src 'self' 'unsafe-inline'")
@@ -97,9 +98,9 @@ class Desktop:
 class Shell:
     """One nestrel process; its standard error is collected line by line."""
 
-    def __init__(self, driver, args=(), script=None, cwd=None, runtime=None):
+    def __init__(self, driver, args=(), script=None, cwd=None, runtime=None, env=None):
         self.driver = driver
-        env = dict(driver.env, XDG_RUNTIME_DIR=runtime or driver.runtime)
+        env = dict(driver.env, XDG_RUNTIME_DIR=runtime or driver.runtime, **(env or {}))
         if script:
             source = (HERE / "prelude.js").read_text() + f"\nconst DIR = {json.dumps(str(driver.work))};\n"
             source += (HERE / script).read_text()
@@ -135,6 +136,21 @@ class Shell:
                     tail = "\n    ".join(self.lines[-15:])
                     raise Failure(f"no {what} within {timeout} s; standard error ended with:\n    {tail}")
                 self.changed.wait(min(left, 0.2))
+
+    def traces(self, event=None):
+        """What the program itself reported doing (NESTREL_TRACE), in order."""
+        with self.changed:
+            found = [json.loads(m.group(1)) for m in map(TRACE.match, self.lines) if m]
+        return [t for t in found if event is None or t["event"] == event]
+
+    def wait_trace(self, event, count=1, timeout=20):
+        deadline = time.time() + timeout
+        while len(self.traces(event)) < count:
+            if time.time() > deadline or self.process.poll() is not None:
+                tail = "\n    ".join(self.lines[-15:])
+                raise Failure(f"no {event!r} within {timeout} s; standard error ended with:\n    {tail}")
+            time.sleep(0.02)
+        return self.traces(event)[count - 1]
 
     def events(self, name):
         return [r["payload"] for r in self.records() if r.get("event") == name]
@@ -199,7 +215,7 @@ class Driver:
         # As root the web engine's sandbox cannot start; QTWEBENGINE_DISABLE_SANDBOX turns it off.
         self.env = dict(os.environ, DISPLAY=self.desktop.display, HOME=str(home),
                         XDG_CONFIG_HOME=str(home / ".config"), XDG_CACHE_HOME=str(home / ".cache"),
-                        NESTREL_PAGE_CONSOLE="1")
+                        NESTREL_PAGE_CONSOLE="1", NESTREL_TRACE="1")
         if os.geteuid() == 0:
             self.env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
         self.shells = []
@@ -404,15 +420,16 @@ def hands_over(d):
 
 
 def asks_for_capture(d):
-    """`nestrel --capture` starts in the tray and asks the page for a capture; a second
-    `--capture` asks the running instance again without presenting its window first."""
+    """`nestrel --capture` starts in the tray and captures; a second `--capture` asks the running
+    instance again without presenting its window first."""
     shell = d.shell("--capture", script="start.js")
-    shell.wait_record(lambda r: r.get("event") == "nestrel://capture", "capture event")
-    shell.wait_record(lambda r: "ready" in r, "interactive page")
+    shell.wait_trace("capture requested")
+    d.desktop.wait_visible(True, name="^Select a region$", timeout=20)
     check(not d.desktop.visible(), "a capture launch showed the editor")
+    time.sleep(0.5)  # one capture request per launch, however close
     code, _, _ = d.launch("--capture")
     check(code == 0, f"the second launch exited with {code}")
-    shell.wait_record(lambda r: len(shell.events("nestrel://capture")) == 2, "second capture event", timeout=10)
+    shell.wait_trace("capture requested", count=2, timeout=10)
     check(not d.desktop.visible(), "a second capture launch presented the editor")
     check(not shell.events("nestrel://opened"), "--capture was taken for a document")
     shell.check_stderr()
@@ -446,7 +463,7 @@ def root_without_sandbox(d):
 def tray_mode(d):
     """--tray: the window stays hidden, comes back on a second launch, and a close hides it again."""
     shell = d.shell("--tray", script="start.js")
-    shell.wait_record(lambda r: "ready" in r, "interactive page")
+    shell.wait_trace("started")
     check(not d.desktop.visible(), "the main window is visible in tray mode")
     check(any("no system tray" in line for line in shell.lines), "nothing said about the missing tray")
     code, _, _ = d.launch()
@@ -463,7 +480,7 @@ def tray_mode(d):
 
 def tray_icon(d):
     """With a tray on the desktop: the icon brings the window back on a left click, its menu
-    broadcasts a capture request, and "Quit" ends the program with code 0."""
+    starts a capture, and "Quit" ends the program with code 0."""
     tray = subprocess.Popen(["trayer", "--edge", "bottom", "--align", "left", "--widthtype", "pixel",
                              "--width", "120", "--heighttype", "pixel", "--height", "32"],
                             env=dict(d.env), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -472,7 +489,7 @@ def tray_icon(d):
         check(found, "the tray did not start")
         time.sleep(0.3)
         shell = d.shell("--hidden", script="start.js")
-        shell.wait_record(lambda r: "ready" in r, "interactive page")
+        shell.wait_trace("started")
         check(not any("no system tray" in line for line in shell.lines), "the tray was not found")
         check(not d.desktop.visible(), "the main window is visible in tray mode")
         geometry = {}
@@ -501,11 +518,9 @@ def tray_icon(d):
         d.desktop.close_window(d.desktop.visible()[0])
         d.desktop.wait_visible(False)
         choose(1)  # "Capture region"
-        capture = shell.wait_record(lambda r: r.get("event") == "nestrel://capture", "capture event", 10)
-        check(capture["payload"] is None, f"capture payload {capture['payload']!r}")
+        shell.wait_trace("capture requested", timeout=10)
         check(not d.desktop.visible(), "the capture request showed the window")
-        # The editor answers with a capture, whose overlay covers the screen and the tray with it
-        # until Escape.
+        # The overlay covers the screen and the tray with it until Escape.
         d.desktop.wait_visible(True, name="^Select a region$", timeout=20)
         time.sleep(2)
         d.desktop.xdotool("key", "Escape")
@@ -529,9 +544,10 @@ def main():
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     sys.modules.setdefault("drive", sys.modules[__name__])  # scenario modules share these classes
     import capture
+    import editor_life
     import end_to_end
     try:
-        for name, scenario in capture.SCENARIOS + end_to_end.SCENARIOS + [("starts clean", starts_clean), ("command channel", drives_commands),
+        for name, scenario in capture.SCENARIOS + end_to_end.SCENARIOS + editor_life.SCENARIOS + [("starts clean", starts_clean), ("command channel", drives_commands),
                                ("second launches", hands_over), ("capture launches", asks_for_capture),
                                ("files through the shell", lambda d: opens_and_saves(d, check)),
                                ("start after a crash", after_a_crash),

@@ -1,8 +1,6 @@
-// Reports every capture request the page receives, with the moment it arrived, and when the page
-// is interactive.
+// Reports when the editor's page is interactive and the Print Screen announcement it receives;
+// capture requests are nestrel's own and reach the driver as its traces.
 (async () => {
-  nestrelShell.listen('nestrel://capture', (payload) =>
-    report({ event: 'nestrel://capture', payload, at: performance.timeOrigin + performance.now() }));
   nestrelShell.listen('nestrel://print-key', (payload) => report({ event: 'nestrel://print-key', payload }));
   report({ ready: Date.now(), answer: await interactive() });
 })();

@@ -16,7 +16,6 @@ from pathlib import Path
 
 from drive import HERE, Driver, Failure, check
 
-CAPTURE = "nestrel://capture"
 SHORTCUT_REFUSED = "nestrel: could not register Ctrl+Shift+S: another program already holds it"
 PRINT_UNWATCHED = "nestrel: could not watch the Print Screen key"
 SETTLE = 0.7  # longer than the spacing of capture requests, so a second one would have come
@@ -64,12 +63,12 @@ class Client:
 
 
 def capture_times(shell):
-    """When each capture request reached the page, in wall-clock milliseconds."""
-    return [r["at"] for r in shell.records() if r.get("event") == CAPTURE]
+    """When nestrel took each capture request, in wall-clock milliseconds."""
+    return [t["at"] for t in shell.traces("capture requested")]
 
 
 def captures(shell):
-    return len(shell.events(CAPTURE))
+    return len(shell.traces("capture requested"))
 
 
 def expect_captures(shell, before, added, what):
@@ -151,7 +150,10 @@ def cancel_overlay(d):
 
 def ready_shell(d, *args):
     shell = d.shell(*args, script="triggers.js")
-    shell.wait_record(lambda r: "ready" in r, "interactive page")
+    if "--tray" in args:
+        shell.wait_trace("started")  # no editor at rest
+    else:
+        shell.wait_record(lambda r: "ready" in r, "interactive page")
     return shell
 
 
@@ -306,7 +308,6 @@ def shortcut_held_elsewhere(d):
         before = captures(shell)
         choose(1)  # "Capture region"
         expect_captures(shell, before, 1, '"Capture region"')
-        check(shell.events(CAPTURE)[-1] is None, "a capture request carries a payload")
         check(not d.desktop.visible(), "the capture request showed the window")
         cancel_overlay(d)
         choose(3)  # "Quit"
