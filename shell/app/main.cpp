@@ -86,11 +86,6 @@ int main(int argc, char** argv) {
         "pass --no-sandbox to run without it");
   }
 
-  // The overlay's page then shares the editor's renderer, which is already running, instead of
-  // starting a process of its own for every capture: its picture arrives and decodes sooner, and
-  // a capture costs tens of megabytes less.
-  qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
-          (qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --process-per-site").trimmed());
   registerPageScheme();
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);

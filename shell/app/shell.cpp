@@ -16,7 +16,7 @@
 #include "app/diagnostics.h"
 #include "app/key_watch.h"
 #include "app/main_window.h"
-#include "app/overlay_window.h"
+#include "app/overlay.h"
 #include "app/page.h"
 #include "app/page_scheme.h"
 #include "app/tray.h"
@@ -55,35 +55,13 @@ Shell::Shell(std::vector<std::string> args)
 Shell::~Shell() {
   closing_ = true;
   workers_.waitForDone();
+  delete overlay_;
   // Pages go before the profile they were made from.
-  for (const QPointer<OverlayWindow>& overlay : overlays_) delete overlay;
-  delete prepared_;
   delete mainWindow_;
 }
 
 void Shell::start() {
   capture_ = captureBackend();
-  serveHeldPicture([this](int part) {
-    std::lock_guard locked(slot_.lock);
-    // The parts are known once the overlay's windows are made for the held picture.
-    if (!slot_.capture || parts_.empty()) {
-      HeldPictureState none;
-      none.coming = slot_.capturing || slot_.capture;
-      return none;
-    }
-    if (part < 0 || static_cast<std::size_t>(part) >= parts_.size()) return HeldPictureState{};
-    const QRect& r = parts_[static_cast<std::size_t>(part)];
-    HeldPictureState held;
-    held.held = true;
-    held.left = static_cast<std::uint32_t>(r.x());
-    held.top = static_cast<std::uint32_t>(r.y());
-    held.width = static_cast<std::uint32_t>(r.width());
-    held.height = static_cast<std::uint32_t>(r.height());
-    held.wholeWidth = slot_.capture->width;
-    held.wholeHeight = slot_.capture->height;
-    held.overlay = overlaySerial_;
-    return held;
-  });
   profile_ = makeProfile(this);
   const auto dispatch = [this](Bridge* bridge, int id, const QString& name, const QString& args) {
     this->dispatch(bridge, id, name, args);
@@ -189,6 +167,23 @@ void Shell::dispatch(Bridge* bridge, int id, const QString& name, const QString&
         },
         Qt::QueuedConnection);
   });
+}
+
+void Shell::invoke(const std::string& name, const Json& arguments) {
+  const Command* command = table_.find(name);
+  if (command == nullptr) {
+    say(unknownCommand(name));
+    return;
+  }
+  const auto run = [this, command, name, text = arguments.dump()] {
+    const Outcome outcome = call(*command, text);
+    if (!outcome.ok) say("the overlay's " + name + " failed: " + outcome.text);
+  };
+  if (command->runs == Runs::UiThread) {
+    run();
+  } else {
+    workers_.start(run);
+  }
 }
 
 std::optional<std::string> Shell::askOnUiThread(std::function<std::optional<std::string>()> ask) {

@@ -4,7 +4,6 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QRect>
 #include <QThreadPool>
 #include <atomic>
 #include <functional>
@@ -27,7 +26,7 @@ namespace nestrel {
 class Bridge;
 class KeyWatch;
 class MainWindow;
-class OverlayWindow;
+class Overlay;
 class Tray;
 
 class Shell : public QObject, public Host {
@@ -59,7 +58,6 @@ class Shell : public QObject, public Host {
   void restoreMainWindow(bool maximize) override;
   void pause(std::chrono::milliseconds duration) override;
   std::vector<MonitorShot> photographMonitors() override;
-  void prepareOverlay() override;
   void openOverlay(const DesktopBounds& bounds, std::shared_ptr<const RgbaImage> picture) override;
   void closeOverlay() override;
   void putOnClipboard(std::shared_future<std::string> png) override;
@@ -74,7 +72,9 @@ class Shell : public QObject, public Host {
   // Runs `work` on the UI thread and waits for it; what it throws is thrown here. Nothing runs
   // once the shell is closing.
   void onUiThread(std::function<void()> work);
-  OverlayWindow* newOverlay(int part);
+  // Runs a command of the table as a page's call would, for the overlay, which has no page to
+  // answer: a failure is said on standard error.
+  void invoke(const std::string& name, const Json& arguments);
 
   std::vector<std::string> args_;
   CaptureSlot slot_;
@@ -83,11 +83,8 @@ class Shell : public QObject, public Host {
   std::atomic<bool> closing_{false};
   QWebEngineProfile* profile_ = nullptr;
   QPointer<MainWindow> mainWindow_;
-  // Shown over the frozen desktop: one over every monitor, or one per output on Wayland.
-  std::vector<QPointer<OverlayWindow>> overlays_;
-  std::vector<QRect> parts_;          // of the frozen desktop each shows, in capture pixels
-  std::uint32_t overlaySerial_ = 0;   // counts the overlays opened, so that each has its own
-  QPointer<OverlayWindow> prepared_;  // out of sight, its page loading, until the picture is held
+  // Shown over the frozen desktop while a capture is held.
+  QPointer<Overlay> overlay_;
   std::unique_ptr<CapturePlatform> capture_;  // none where the desktop cannot be photographed
   std::vector<QPointer<Bridge>> bridges_;
   Tray* tray_ = nullptr;

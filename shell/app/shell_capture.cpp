@@ -1,5 +1,5 @@
-// The capture's side of the shell: the main window's hide and return, the overlay window, the
-// X11 photograph and window list, and the clipboard.
+// The capture's side of the shell: the main window's hide and return, the overlay, the X11
+// photograph and window list, and the clipboard.
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
@@ -13,9 +13,7 @@
 #include "app/capture_backend.h"
 #include "app/diagnostics.h"
 #include "app/main_window.h"
-#include "app/overlay_window.h"
-#include "app/page.h"
-#include "app/page_scheme.h"
+#include "app/overlay.h"
 #include "app/shell.h"
 #include "core/failure.h"
 #include "core/window_list.h"
@@ -115,28 +113,6 @@ std::vector<WindowFrame> Shell::windowFrames(const FrozenCapture& capture) {
   return offeredWindows(snapshot.windows, snapshot.currentDesktop, capture);
 }
 
-OverlayWindow* Shell::newOverlay(int part) {
-  const auto dispatch = [this](Bridge* bridge, int id, const QString& name, const QString& args) {
-    this->dispatch(bridge, id, name, args);
-  };
-  auto* page = new ShellPage(profile_, dispatch, nullptr);
-  std::erase_if(bridges_, [](const QPointer<Bridge>& bridge) { return bridge.isNull(); });
-  bridges_.push_back(page->bridge());
-  return new OverlayWindow(page, part);
-}
-
-void Shell::prepareOverlay() {
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        std::erase_if(overlays_, [](const QPointer<OverlayWindow>& o) { return o.isNull(); });
-        if (!overlays_.empty() || prepared_) return;
-        prepared_ = newOverlay(0);
-        prepared_->prepareOutOfSight();
-      },
-      Qt::QueuedConnection);
-}
-
 namespace {
 
 // Each output's part of a picture of them all, the primary's first. The portal's picture spans
@@ -168,37 +144,34 @@ std::vector<std::pair<QScreen*, QRect>> outputParts(const RgbaImage& picture) {
 
 void Shell::openOverlay(const DesktopBounds& bounds, std::shared_ptr<const RgbaImage> picture) {
   onUiThread([this, bounds, &picture] {
-    std::erase_if(overlays_, [](const QPointer<OverlayWindow>& o) { return o.isNull(); });
-    if (!overlays_.empty()) throw CommandFailure(OVERLAY_EXISTS);
-    ++overlaySerial_;
-    try {
-      // A Wayland client cannot place one window across outputs: each gets its own.
-      const std::vector<std::pair<QScreen*, QRect>> outputs =
-          onWayland() ? outputParts(*picture)
-                      : std::vector<std::pair<QScreen*, QRect>>{
-                            {nullptr, QRect(0, 0, static_cast<int>(picture->width),
-                                            static_cast<int>(picture->height))}};
-      for (std::size_t i = 0; i < outputs.size(); ++i) {
-        OverlayWindow* window =
-            i == 0 && prepared_ ? prepared_.data() : newOverlay(static_cast<int>(i));
-        if (i == 0) prepared_ = nullptr;
-        window->setPicture(picture, outputs[i].second);
-        overlays_.push_back(window);
-        parts_.push_back(outputs[i].second);
+    if (overlay_) throw CommandFailure(OVERLAY_EXISTS);
+    const FrozenCapture frozen{picture, picture->width, picture->height, bounds.originX,
+                               bounds.originY};
+    // The overlay's answer goes through the command table as a page's would.
+    const auto send = [this](const PickerCommand& command) {
+      Json arguments = Json::object();
+      if (command.kind == PickerCommand::Kind::Chosen) {
+        arguments = {{"x", command.x},
+                     {"y", command.y},
+                     {"width", command.width},
+                     {"height", command.height},
+                     {"rounded", command.rounded ? Json(*command.rounded) : Json(nullptr)}};
       }
-      if (!onWayland()) {
-        overlays_.front()->showOver(bounds);
+      invoke(std::string(commandName(command)), arguments);
+    };
+    try {
+      auto* overlay = new Overlay(picture, windowFrames(frozen), send, this);
+      overlay_ = overlay;
+      // A Wayland client cannot place one window across outputs: each gets its own.
+      if (onWayland()) {
+        overlay->showPerOutput(outputParts(*picture));
       } else {
-        // The primary output's window last, so that it keeps the keyboard.
-        for (std::size_t i = outputs.size(); i-- > 0;) {
-          overlays_[i]->showFullScreenOn(outputs[i].first, i == 0);
-        }
+        overlay->showOver(bounds);
       }
     } catch (const std::exception& failure) {
+      delete overlay_;
       throw CommandFailure(failure.what());
     }
-    // Each page learns its part and starts taking input.
-    answerWaitingPictureRequests();
   });
 }
 
@@ -206,14 +179,8 @@ void Shell::closeOverlay() {
   QMetaObject::invokeMethod(
       this,
       [this] {
-        for (const QPointer<OverlayWindow>& overlay : overlays_) {
-          if (overlay) overlay->close();
-        }
-        overlays_.clear();
-        parts_.clear();
-        if (prepared_) prepared_->deleteLater();
-        prepared_ = nullptr;
-        answerWaitingPictureRequests();
+        if (overlay_) overlay_->deleteLater();
+        overlay_ = nullptr;
       },
       Qt::QueuedConnection);
 }
