@@ -22,15 +22,6 @@ else
   page=probe.html
 fi
 [ -f "$web/$page" ] || { echo "no built pages at $web/$page: run the WebAssembly build first" >&2; exit 1; }
-# Pages without an overlay get the tests' stand-in, which shows the held picture.
-if [ ! -f "$web/overlay.html" ]; then
-  rm -rf build/shell-pages
-  mkdir -p build/shell-pages
-  cp -r "$web"/. build/shell-pages/
-  cp shell/tests/app/overlay/* build/shell-pages/
-  web=$root/build/shell-pages
-  export NESTREL_STAND_IN_OVERLAY=1
-fi
 
 echo "shell rules (ASan + UBSan)"
 cmake -S shell -B build/shell-rules -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNESTREL_SHELL_APP=OFF \

@@ -1,54 +1,66 @@
-// The overlay window: the frozen desktop over every monitor, above everything, without a frame
-// or a taskbar entry, holding the keyboard; the overlay's page, transparent, over the picture.
+// One window of the overlay: its part of the frozen desktop over a monitor or an output, above
+// everything, without a frame or a taskbar entry, drawing the picker's elements and feeding it
+// the pointer and the keys.
 #pragma once
 
 #include <QImage>
+#include <QPointF>
+#include <QRegion>
 #include <QWidget>
-#include <memory>
+#include <chrono>
+#include <vector>
 
 #include "core/compose.h"
-#include "core/image.h"
-
-class QWebEngineView;
+#include "core/picker.h"
 
 namespace nestrel {
 
-class ShellPage;
+class Overlay;
+class OverlayBar;
 
 class OverlayWindow : public QWidget {
   Q_OBJECT
 
  public:
-  // The overlay of one part of the frozen desktop; part 0 is the only one where one window
-  // covers every monitor, and the one on the primary output where each output has its own.
-  OverlayWindow(ShellPage* page, int part);
-  ShellPage* page() const { return page_; }
-
-  // Shows the window the size of the screens but beside them, where nobody sees it and no
-  // photograph of the screens holds it, so that its page lays itself out and draws its first frame
-  // before the picture is there. Only where windows can be placed (X11); elsewhere it stays hidden.
-  void prepareOutOfSight();
-
-  // The frozen desktop the window paints under its page, in physical pixels, and the rectangle of
-  // it that fills the window. Shared, not copied.
-  void setPicture(std::shared_ptr<const RgbaImage> picture, const QRect& part);
+  // The window showing `part` of the overlay's picture (capture pixels), whose top-left corner
+  // lies at `origin` in the picker's page pixels.
+  OverlayWindow(Overlay& overlay, const QRect& part, QPointF origin);
 
   // Places the window over the desktop's rectangle, given in physical pixels, then shows it and
   // gives it the keyboard. Throws std::runtime_error with the reason when it cannot be shown there.
   void showOver(const DesktopBounds& bounds);
-
   // Shows the window full-screen on one output and, if asked, gives it the keyboard: on Wayland,
   // where nothing can place a window or keep it above others. Throws std::runtime_error.
   void showFullScreenOn(QScreen* screen, bool focus);
 
+  // The picker's elements changed: these areas (page pixels) and, when the veil came or went,
+  // the hint are painted again, and the bar follows.
+  void changed(const std::vector<PickRect>& areas, bool veilChanged);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
-  ShellPage* page_;
-  QWebEngineView* view_;
-  std::shared_ptr<const RgbaImage> pixels_;
-  QImage picture_;  // over this window's part of pixels_
+  PickPoint pageAt(QPointF local) const;
+  QRectF local(const PickRect& page) const;
+  QRectF tipBox() const;
+  void followCursor(QPointF local);
+  void noteInput();
+
+  Overlay& overlay_;
+  QRect part_;      // capture pixels
+  QPointF origin_;  // page pixels
+  QImage picture_;  // over the part of the overlay's picture
+  OverlayBar* bar_;
+  Qt::CursorShape gesture_ = Qt::CrossCursor;      // kept while a gesture holds the pointer
+  std::chrono::steady_clock::time_point input_{};  // the last input, for the paint trace
 };
 
 }  // namespace nestrel

@@ -178,11 +178,9 @@ constexpr int EDITOR_START_AFTER_MS = 150;
 void Shell::openOverlay(const DesktopBounds& bounds, std::shared_ptr<const RgbaImage> picture) {
   onUiThread([this, bounds, &picture] {
     if (overlay_) throw CommandFailure(OVERLAY_EXISTS);
-    std::vector<WindowFrame> windows;
-    {
-      std::lock_guard held(slot_.lock);
-      if (slot_.capture) windows = windowFrames(*slot_.capture);
-    }
+    const FrozenCapture frozen{picture, picture->width, picture->height, bounds.originX,
+                               bounds.originY};
+    std::vector<WindowFrame> windows = windowFrames(frozen);
     try {
       auto* overlay = new Overlay(
           picture, std::move(windows),

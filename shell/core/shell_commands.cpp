@@ -104,9 +104,6 @@ Json capture_region(Host& host, CaptureSlot& slot) {
   } done{slot};
   const MainWindowState main = host.hideMainWindow();
   slot.wasVisible = main.visible;
-  // The overlay's page takes longer to load than the wait for the main window to leave the
-  // screen: loading it meanwhile is what lets the overlay come up as soon as the picture is held.
-  host.prepareOverlay();
   // Nothing of ours on screen, nothing to wait for: the photograph is taken at once.
   if (const CaptureWait wait = captureWait(main.visible); wait.forEditor) {
     host.waitUntilHidden(wait.limit);
@@ -119,7 +116,6 @@ Json capture_region(Host& host, CaptureSlot& slot) {
     frozen =
         FrozenCapture{desktop, desktop->width, desktop->height, bounds.originX, bounds.originY};
   } catch (...) {
-    host.closeOverlay();
     host.restoreMainWindow(main.maximized);
     throw;
   }

@@ -58,17 +58,13 @@ class Host {
   virtual void waitUntilHidden(std::chrono::milliseconds limit) = 0;
   // Fails with the system's text, or NO_MONITOR.
   virtual std::vector<MonitorShot> photographMonitors() = 0;
-  // Starts building the overlay window, out of sight, so that its page loads and lays itself out
-  // while the desktop is being photographed; nothing waits for it. openOverlay then shows that
-  // window, closeOverlay drops it.
-  virtual void prepareOverlay() = 0;
-  // Builds the overlay over the frozen desktop: one window over every monitor (the prepared one),
-  // or where windows cannot be placed one full-screen window per output, each painting its part
-  // of the picture. Shows them and focuses the primary one. Fails with the window platform's
-  // text, or OVERLAY_EXISTS.
+  // Builds the overlay over the frozen desktop: one window over every monitor, or where windows
+  // cannot be placed one full-screen window per output, each painting its part of the picture.
+  // Shows them and focuses the primary one. Fails with the window platform's text, or
+  // OVERLAY_EXISTS.
   virtual void openOverlay(const DesktopBounds& bounds,
                            std::shared_ptr<const RgbaImage> picture) = 0;
-  // Closes the overlay window, shown or only prepared.
+  // Closes the overlay's windows.
   virtual void closeOverlay() = 0;
   // Puts an 8-bit RGBA PNG file on the clipboard as it is. The clipboard is taken at once; the
   // file may still be in the making, and a program reading the clipboard meanwhile waits for it.

@@ -4,17 +4,12 @@
 #include <QBuffer>
 #include <QFile>
 #include <QHash>
-#include <QPointer>
 #include <QTimer>
-#include <QUrlQuery>
 #include <QUuid>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 #include <string>
-#include <utility>
-#include <vector>
 
-#include "core/json.h"
 #include "core/pages.h"
 
 namespace nestrel {
@@ -40,37 +35,11 @@ QUrl pageUrl(const QString& page) {
 
 namespace {
 
-HeldPicture heldPicture;
-struct Waiting {
-  QPointer<QWebEngineUrlRequestJob> job;
-  int part;
-};
-std::vector<Waiting> waitingForPicture;
-
-HeldPictureState heldPart(int part) {
-  return heldPicture ? heldPicture(part) : HeldPictureState{};
-}
-
 void replyWith(QWebEngineUrlRequestJob* job, const QByteArray& body, const QByteArray& type) {
   auto* buffer = new QBuffer(job);
   buffer->setData(body);
   buffer->open(QIODevice::ReadOnly);
   job->reply(type, buffer);
-}
-
-void replyWithSize(QWebEngineUrlRequestJob* job, const HeldPictureState& held) {
-  if (!held.held) {
-    job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-    return;
-  }
-  const Json part{{"left", held.left},
-                  {"top", held.top},
-                  {"width", held.width},
-                  {"height", held.height},
-                  {"wholeWidth", held.wholeWidth},
-                  {"wholeHeight", held.wholeHeight},
-                  {"overlay", held.overlay}};
-  replyWith(job, QByteArray::fromStdString(part.dump()), "application/json");
 }
 
 QHash<QString, QByteArray> parcels;
@@ -94,17 +63,6 @@ bool holdsParcel(const QString& name) {
   return parcels.contains(name);
 }
 
-void serveHeldPicture(HeldPicture held) {
-  heldPicture = std::move(held);
-}
-
-void answerWaitingPictureRequests() {
-  const auto waiting = std::exchange(waitingForPicture, {});
-  for (const Waiting& waiter : waiting) {
-    if (waiter.job) replyWithSize(waiter.job, heldPart(waiter.part));
-  }
-}
-
 void PageSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
   const QUrl url = job->requestUrl();
   if (job->requestMethod() != "GET") {
@@ -123,16 +81,6 @@ void PageSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
       return;
     }
     replyWith(job, text, "application/json");
-    return;
-  }
-  if (path == HELD_SIZE_PATH) {
-    const int part = QUrlQuery(url).queryItemValue(QStringLiteral("part")).toInt();
-    const HeldPictureState held = heldPart(part);
-    if (!held.held && held.coming) {
-      waitingForPicture.push_back({job, part});
-      return;
-    }
-    replyWithSize(job, held);
     return;
   }
   if (path.isEmpty() || path == "/") path = "/" NESTREL_MAIN_PAGE;

@@ -48,8 +48,8 @@ TEST_F(Capture, FreezesEveryMonitorThenOpensTheOverlayOverThem) {
   host.monitors = {shot(0, 0, 192, 108), shot(-128, 0, 128, 102)};
   host.main = {true, true};
   EXPECT_EQ(send("capture_region"), (Outcome{true, "null"}));
-  EXPECT_EQ(host.log, (std::vector<std::string>{"hide", "prepare overlay", "wait until hidden 220",
-                                                "photograph", "overlay -128,0 320x108"}));
+  EXPECT_EQ(host.log, (std::vector<std::string>{"hide", "wait until hidden 220", "photograph",
+                                                "overlay -128,0 320x108"}));
   EXPECT_TRUE(slot.wasVisible);
   EXPECT_TRUE(slot.wasMaximized);
   ASSERT_TRUE(slot.capture);
@@ -102,9 +102,8 @@ TEST_F(Capture, AFailedPhotographBringsTheMainWindowBackAsItWas) {
     host.main = {true, true};
     EXPECT_EQ(send("capture_region"), (Outcome{false, text}));
     EXPECT_EQ(host.log,
-              (std::vector<std::string>{"hide", "prepare overlay", "wait until hidden 220",
-                                        "photograph", "close overlay", "restore maximized"}))
-        << "the overlay prepared meanwhile goes too";
+              (std::vector<std::string>{"hide", "wait until hidden 220", "photograph",
+                                        "restore maximized"}));
     EXPECT_FALSE(slot.capture);
     EXPECT_FALSE(slot.wasMaximized) << "only a successful capture notes it";
   }

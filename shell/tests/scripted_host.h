@@ -71,7 +71,6 @@ struct ScriptedHost : Host {
     if (overlayFails) throw CommandFailure(*overlayFails);
   }
   std::shared_ptr<const RgbaImage> overlayPicture;  // what the last overlay was given to paint
-  void prepareOverlay() override { log.push_back("prepare overlay"); }
   void closeOverlay() override { log.push_back("close overlay"); }
   void putOnClipboard(std::shared_future<std::string> png) override {
     log.push_back("clipboard");

@@ -17,16 +17,8 @@ OVERLAY = "^Select a region$"
 
 
 def overlay_windows(d):
-    """The overlay windows shown over the screen. While it photographs the screen the program
-    keeps the next overlay beside it, out of sight: that one does not count."""
-    width = int(d.desktop.xdotool("getdisplaygeometry")[0])
-    shown = []
-    for window in d.desktop.xdotool("search", "--onlyvisible", "--name", OVERLAY):
-        geometry = " ".join(d.desktop.xdotool("getwindowgeometry", window))
-        position = geometry.split("Position: ")[1].split()[0] if "Position: " in geometry else ""
-        if position and int(position.split(",")[0]) < width:
-            shown.append(window)
-    return shown
+    """The overlay windows shown over the screen."""
+    return d.desktop.xdotool("search", "--onlyvisible", "--name", OVERLAY)
 
 
 def png_file(width, height, pixel):
@@ -162,12 +154,6 @@ def captures_and_delivers(d):
     check(frames and frames[0] == expected_frame, f"front-most frame {frames[:1]}, expected {expected_frame}")
     check(len(frames) == 1, f"listed {frames}: the minimised and the utility window must not be")
 
-    # The tests' stand-in overlay reports how the picture reached it; the real one is driven by
-    # the end-to-end scenarios instead.
-    shown = None
-    if os.environ.get("NESTREL_STAND_IN_OVERLAY"):
-        shown = shell.wait_record(lambda r: r.get("overlay") == "shown", "the overlay showing the picture")
-        check(shown["sameSize"], "captured_desktop and the page scheme give different sizes")
     outside = step("outside")
     check(outside == {"step": "outside", "ok": False, "error": "the region lies outside the captured picture",
                       "type": "string"}, f"region outside: {outside}")
@@ -195,9 +181,6 @@ def captures_and_delivers(d):
     shell.check_stderr()
     d.figures.append(("capture_region at 1920x1080 (220 ms wait included), ms", round(capture["ms"])))
     d.figures.append(("captured_desktop round trip at 1920x1080, ms", round(desktop["ms"])))
-    if shown:
-        d.figures.append(("held picture's size to the overlay page, ms; captured_desktop at 1920x1080, ms",
-                          (shown["schemeMs"], shown["channelMs"])))
 
 
 def cancels_from_the_tray(d):

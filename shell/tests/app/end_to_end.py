@@ -10,7 +10,7 @@ from capture import OVERLAY, frame_of, overlay_windows, known, png_pixels, show_
 from drive import check
 from triggers import openbox, x_python
 
-SETTLE = 3.0  # the overlay page starts its picker once its window shows the picture
+SETTLE = 0.3  # for the window to take the keyboard once it is mapped
 
 
 def desktop_without_print_binding(d):

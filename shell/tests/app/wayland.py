@@ -3,8 +3,9 @@
 backend, pixman renderer) showing a known background, run as an unprivileged user since it refuses
 root; a session bus with PipeWire and xdg-desktop-portal (its wlr backend runs grim, its gtk
 backend provides the Access interface the portal needs before it offers screenshots). The program
-runs with QT_QPA_PLATFORM=wayland and is driven through the web engine's remote debugging port
-(QTWEBENGINE_REMOTE_DEBUGGING) and real key presses from a virtual keyboard (wtype).
+runs with QT_QPA_PLATFORM=wayland; its editor's page is driven through the web engine's remote
+debugging port (QTWEBENGINE_REMOTE_DEBUGGING), its overlay with real input: a virtual mouse
+on the seat (virtual_pointer.py) and keys from a virtual keyboard (wtype).
 
 A second session bus holds a stand-in portal (fake_portal.py) for the answers a real one gives
 rarely: no portal at all, no Screenshot interface, a refusal, a file that is missing or no PNG.
@@ -30,6 +31,7 @@ from capture import png_file, png_pixels  # noqa: E402
 from drive import Failure, Shell, check  # noqa: E402
 
 HERE = Path(__file__).resolve().parent
+OVERLAY = "Select a region"
 SWAY_USER = "nestrel-wayland"
 WIDTH, HEIGHT = 1920, 1080
 # The texts the program fails a capture with, one per way a portal can fail it.
@@ -179,6 +181,15 @@ class Session:
         return subprocess.Popen(["wtype", "-s", "600000", "-k", "Shift_L"], env=self.client_env(),
                                 stderr=subprocess.DEVNULL, start_new_session=True)
 
+    def pointer(self):
+        """A mouse on the seat until the process is killed (virtual_pointer.py), which the cursor
+        methods below move and press."""
+        self.mouse = subprocess.Popen(["/usr/bin/python3", str(HERE / "virtual_pointer.py"), str(WIDTH * self.outputs),
+                                       str(HEIGHT)], env=self.client_env(), stdin=subprocess.PIPE,
+                                      stdout=subprocess.PIPE, start_new_session=True, text=True)
+        check(self.mouse.stdout.readline().strip() == "ready", "no virtual pointer on the seat")
+        return self.mouse
+
     def pixel(self, x, y):
         """The colour the output shows at (x, y), read back through the compositor as grim reads it."""
         shot = subprocess.run(["grim", "-g", f"{x},{y} 1x1", "-t", "ppm", "-"], env=self.client_env(),
@@ -203,6 +214,33 @@ class Session:
     def tree(self):
         """sway's windows: name -> node, for every window it shows."""
         return {node.get("name"): node for node in self.windows()}
+
+    def cursor(self, *command):
+        """The mouse, as a person moves it: "move X Y" (layout pixels), "press", "release"."""
+        self.mouse.stdin.write(" ".join(map(str, command)) + "\n")
+        self.mouse.stdin.flush()
+        check(self.mouse.stdout.readline().strip() == "done", f"the mouse did not {' '.join(map(str, command))}")
+
+    def drag(self, start, end, steps=8):
+        """The left button pressed at start, moved in steps and released at end, in layout pixels."""
+        (x0, y0), (x1, y1) = start, end
+        self.cursor("move", x0, y0)
+        self.cursor("press")
+        for i in range(1, steps + 1):
+            self.cursor("move", round(x0 + (x1 - x0) * i / steps), round(y0 + (y1 - y0) * i / steps))
+        self.cursor("release")
+
+    def click(self, x, y):
+        self.cursor("move", x, y)
+        self.cursor("press")
+        self.cursor("release")
+
+    def key(self, name):
+        subprocess.run(["wtype", "-k", name], env=self.client_env(), check=True, timeout=10)
+
+    def overlays(self):
+        """sway's nodes of the overlay's windows."""
+        return [w for w in self.windows() if w.get("name") == OVERLAY]
 
     def stop(self):
         for process in reversed(self.groups):
@@ -263,9 +301,6 @@ class Program:
         return subprocess.run([self.binary, *args], env=dict(self.env, QTWEBENGINE_REMOTE_DEBUGGING=""),
                               capture_output=True, timeout=20)
 
-    def overlay(self):
-        return any(t["url"].endswith("/overlay.html") for t in cdp.targets(self.port))
-
     def stop(self):
         self.main.close()
         self.shell.stop()
@@ -273,9 +308,7 @@ class Program:
 
 def main_window_back(session, program):
     wait_for(lambda: "nestrel" in session.tree(), "the main window did not come back")
-    # The page loaded beside a failed photograph goes a moment after the editor comes back.
-    wait_for(lambda: "Select a region" not in session.tree() and not program.overlay(),
-             "an overlay stayed open", timeout=10)
+    wait_for(lambda: not session.overlays(), "an overlay stayed open", timeout=10)
 
 
 def check_clipboard_region(session, left, top, what):
@@ -334,16 +367,15 @@ def refusals(session, binary):
         mode.write_text(f"early {early}")
         check(capture() == "opened", "an answer sent before the call's reply was lost")
         check(not early.exists(), "the portal's file in /tmp was left behind")
-        overlay = wait_for(lambda: cdp.wait_page(program.port, "/overlay.html", timeout=5), "no overlay page")
+        wait_for(session.overlays, "no overlay window")
         held = program.main.evaluate("nestrelShell.invoke('captured_desktop')")
         check((held["width"], held["height"]) == (64, 32), f"held {held['width']}x{held['height']}")
-        wait_for(lambda: overlay.evaluate("performance.getEntriesByName('nestrel-overlay-ready').length"),
-                 "no picker")
-        # This seat has no keyboard or pointer, so nothing the program did answers input of the
-        # compositor's: it refuses the selection, and the copy must say so rather than claim it.
-        overlay.drag((100, 100), (400, 300))
-        overlay.key("Enter", "Enter", 13, closes=True)
-        overlay.close()
+        # A region chosen through the command channel rather than with the seat's input, which
+        # this scenario never uses: the compositor refuses the selection of a program that answers
+        # no input of its, and the copy must say so rather than claim it.
+        chosen = program.main.evaluate("nestrelShell.invoke('region_chosen', {x: 0, y: 0, width: 64, "
+                                       "height: 32, rounded: null}).then(() => 'chosen', (e) => String(e))")
+        check(chosen == "chosen", f"region_chosen: {chosen}")
         main_window_back(session, program)
         refused = ("nestrel: could not copy the capture to the clipboard: Unknown error while interacting "
                    "with the clipboard: the Wayland compositor did not give nestrel the clipboard")
@@ -369,14 +401,12 @@ def captures_and_delivers(session, binary, figures):
     a full-screen overlay; a region drawn there and confirmed with Enter lands on the Wayland
     clipboard with exactly the background's pixels, and the editor comes back."""
     program = Program(session, binary, session.bus)
-    keyboard = session.keyboard()
+    keyboard, pointer = session.keyboard(), session.pointer()
     try:
         wait_for(lambda: "nestrel" in session.tree(), "the main window never showed")
         started = time.time()
         launch = program.second_launch("--capture")
         check(launch.returncode == 0, f"nestrel --capture ended with {launch.returncode}")
-        overlay = wait_for(lambda: cdp.wait_page(program.port, "/overlay.html", timeout=5),
-                           "no overlay page", timeout=30)
         probe = (1000, 700)
         wait_for(lambda: near(session.pixel(*probe) or (), dimmed(known(*probe))),
                  "the overlay never showed the dimmed picture")
@@ -384,26 +414,24 @@ def captures_and_delivers(session, binary, figures):
                         "capture, ms", round((time.time() - started) * 1000)))
         windows = session.tree()
         check("nestrel" not in windows, "the main window is shown during the capture")
-        window = windows.get("Select a region")
+        window = windows.get(OVERLAY)
         check(window, f"no overlay window among {list(windows)}")
         check(window["fullscreen_mode"] == 1 and window["focused"], f"overlay window: {window['fullscreen_mode']}, "
               f"focused {window['focused']}")
         check((window["rect"]["width"], window["rect"]["height"]) == (WIDTH, HEIGHT), f"overlay {window['rect']}")
-        check(overlay.evaluate("[innerWidth, innerHeight]") == [WIDTH, HEIGHT], "the page does not fill the output")
-        check(overlay.evaluate("document.getElementById('tip').textContent") == "Drag the part to keep",
-              "the hint offers windows Wayland does not list")
         check(not Path("/tmp/out.png").exists(), "the portal's file was left in /tmp")
 
-        overlay.drag((300, 200), (700, 500))
-        check(overlay.evaluate("document.getElementById('size').textContent") == "400 × 300", "size label")
-        subprocess.run(["wtype", "-k", "Return"], env=session.client_env(), check=True, timeout=10)
-        overlay.close()
+        session.drag((300, 200), (700, 500))
+        # Inside the selection the picture shows as it is; its label sits above it.
+        wait_for(lambda: near(session.pixel(500, 350) or (), known(500, 350)[:3]), "the selection never showed")
+        session.key("Return")
         main_window_back(session, program)
         check_clipboard_region(session, 300, 200, "the background")
         program.shell.check_stderr()
     finally:
-        keyboard.kill()
-        keyboard.wait()
+        for device in (keyboard, pointer):
+            device.kill()
+            device.wait()
         program.stop()
 
 
@@ -415,29 +443,25 @@ def two_outputs(binary):
     session = Session(outputs=2)
     try:
         program = Program(session, binary, session.bus)
-        keyboard = session.keyboard()
+        keyboard, pointer = session.keyboard(), session.pointer()
         try:
             wait_for(lambda: "nestrel" in session.tree(), "the main window never showed")
             launch = program.second_launch("--capture")
             check(launch.returncode == 0, f"nestrel --capture ended with {launch.returncode}")
-            second = wait_for(lambda: cdp.wait_page(program.port, "/overlay.html?part=1", timeout=5),
-                              "no overlay page for the second output", timeout=30)
             for x in (400, WIDTH + 400):
                 wait_for(lambda x=x: near(session.pixel(x, 700) or (), dimmed(known(x, 700))),
                          f"the output at {x} never showed its part of the picture, dimmed")
-            windows = [w for w in session.windows() if w.get("name") == "Select a region"]
+            windows = session.overlays()
             rects = sorted((w["rect"]["x"], w["rect"]["width"], w["fullscreen_mode"]) for w in windows)
             check(rects == [(0, WIDTH, 1), (WIDTH, WIDTH, 1)], f"overlay windows at {rects}")
-            wait_for(lambda: second.evaluate("performance.getEntriesByName('nestrel-overlay-ready').length"),
-                     "the second output's picker")
-            second.drag((100, 200), (500, 500))
-            check(second.evaluate("document.getElementById('size').textContent") == "400 × 300", "size label")
+            session.drag((WIDTH + 100, 200), (WIDTH + 500, 500))
+            wait_for(lambda: near(session.pixel(WIDTH + 300, 350) or (), known(WIDTH + 300, 350)[:3]),
+                     "the selection on the second output never showed")
             # The keyboard goes to the window the compositor focuses: the second output's.
             target = next(w for w in windows if w["rect"]["x"] == WIDTH)
             subprocess.run(["swaymsg", "-s", str(session.swaysock), f"[con_id={target['id']}] focus"],
                            capture_output=True, timeout=10)
-            subprocess.run(["wtype", "-k", "Return"], env=session.client_env(), check=True, timeout=10)
-            second.close()
+            session.key("Return")
             main_window_back(session, program)
             check_clipboard_region(session, WIDTH + 100, 200, "the second output's background")
 
@@ -445,41 +469,30 @@ def two_outputs(binary):
             # drag the compositor delivers when it crosses onto the other output.
             launch = program.second_launch("--capture")
             check(launch.returncode == 0, f"nestrel --capture ended with {launch.returncode}")
-            first = wait_for(lambda: cdp.wait_page(program.port, "/overlay.html", timeout=5),
-                             "no overlay page for the first output", timeout=30)
-            second = wait_for(lambda: cdp.wait_page(program.port, "/overlay.html?part=1", timeout=5),
-                              "no overlay page for the second output", timeout=30)
-            for page in (first, second):
-                wait_for(lambda page=page: page.evaluate(
-                    "performance.getEntriesByName('nestrel-overlay-ready').length"), "a picker")
-            first.drag((WIDTH - 200, 300), (WIDTH + 200, 600))
-            # The other window hears of each gesture a moment later.
-            for page in (first, second):
-                wait_for(lambda page=page: page.evaluate("document.getElementById('size').textContent")
-                         == "400 × 300", "the size label of the selection across the outputs", timeout=5)
+            wait_for(lambda: len(session.overlays()) == 2, "no overlay window on each output", timeout=30)
+            for x in (400, WIDTH + 400):
+                wait_for(lambda x=x: near(session.pixel(x, 700) or (), dimmed(known(x, 700))),
+                         f"the output at {x} never showed its part of the picture, dimmed")
+            session.drag((WIDTH - 200, 300), (WIDTH + 200, 600))
             # Inside the selection the picture shows as it is on both outputs; beside it, dimmed.
             for x, inside in ((WIDTH - 100, True), (WIDTH + 100, True), (WIDTH + 300, False), (WIDTH - 300, False)):
                 want = known(x, 450)[:3] if inside else dimmed(known(x, 450))
                 wait_for(lambda x=x, want=want: near(session.pixel(x, 450) or (), want),
                          f"the output at {x} does not show the selection across the outputs")
-            # The bar follows the selection's corner onto the second output: its button there.
-            box = second.evaluate("(() => { const r = document.getElementById('take').getBoundingClientRect();"
-                                  " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
-            check(0 < box[0] < WIDTH and 0 < box[1] < HEIGHT, f"the Capture button lies at {box} on the second output")
-            second.mouse("mouseMoved", *box, buttons=0)
-            second.mouse("mousePressed", *box)
-            try:
-                second.mouse("mouseReleased", *box)
-            except ConnectionError:
-                pass  # the window may close before the release is answered
-            first.close()
-            second.close()
+            # The bar follows the selection's right end onto the second output: 128 px left of it
+            # and 8 px below, the × first (42 px with the bar's border, padding and gap), then
+            # "Capture".
+            bar = (WIDTH + 200 - 128, 600 + 8)
+            wait_for(lambda: near(session.pixel(bar[0] + 10, bar[1] + 21) or (), (0x22, 0x28, 0x31)),
+                     "no × button on the second output")
+            session.click(bar[0] + 42 + 20, bar[1] + 21)
             main_window_back(session, program)
             check_clipboard_region(session, WIDTH - 200, 300, "the background across both outputs")
             program.shell.check_stderr()
         finally:
-            keyboard.kill()
-            keyboard.wait()
+            for device in (keyboard, pointer):
+                device.kill()
+                device.wait()
             program.stop()
     finally:
         session.stop()

@@ -5,15 +5,19 @@
 #include <cstddef>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
-
-#include "model/document.h"  // Point
 
 namespace nestrel {
 
-// A rectangle from its top-left corner: in page pixels on the page, in capture pixels on the
-// wire.
+// A point in page pixels: the overlay windows' logical pixels, over the whole picture.
+struct PickPoint {
+  double x = 0;
+  double y = 0;
+  bool operator==(const PickPoint&) const = default;
+};
+
+// A rectangle from its top-left corner: in page pixels on the screen, in capture pixels in
+// what is sent.
 struct PickRect {
   double x = 0;
   double y = 0;
@@ -25,7 +29,7 @@ struct PickRect {
 // The gesture under way: "draw", "move" or a grip's name ("nw", "n", ... "w").
 struct PickDrag {
   std::string mode;
-  Point from;                       // the pointer at the press
+  PickPoint from;                   // the pointer at the press
   std::optional<PickRect> start;    // the selection at the press (move and grips)
   std::optional<std::size_t> over;  // draw: the window under the press, until it is a drag
   bool dragging = false;            // draw: the pointer has gone more than 3 px from `from`
@@ -67,10 +71,6 @@ void pickerFailed(Picker& picker);
 // picture, so that it keeps covering the same pixels.
 void resizePicker(Picker& picker, double innerWidth, double innerHeight);
 
-// The frames of a `screen_windows` answer, in its order. Entries that are not objects with four
-// finite numbers are skipped; text that is not a JSON array gives none.
-std::vector<PickRect> windowsFromJson(std::string_view json);
-
 // Capture pixels per page pixel, from the window's size at this moment.
 double scaleX(const Picker& picker);
 double scaleY(const Picker& picker);
@@ -79,7 +79,7 @@ double scaleY(const Picker& picker);
 double nearest(double v);
 
 // The front-most frame holding the point, edges included.
-std::optional<std::size_t> windowAt(const Picker& picker, Point p);
+std::optional<std::size_t> windowAt(const Picker& picker, PickPoint p);
 
 // Keeps a rectangle wholly on the window with its size (cut only where it is larger than the
 // window): a selection moved against any edge stops there, as large as it was.

@@ -3,10 +3,9 @@
 #pragma once
 
 #include <optional>
-#include <string>
 #include <string_view>
 
-#include "editor/picker.h"
+#include "core/picker.h"
 
 namespace nestrel {
 
@@ -35,15 +34,13 @@ PickerCommand dropIt(const Picker& picker);
 // A key as the platform names it: Enter confirms a selection, Escape cancels.
 PickerCommand pickerKey(const Picker& picker, std::string_view key);
 // A double click on the selection confirms it. Where it happened is asked of the picker, not of
-// the page's elements: the pointer is held by the page during a gesture, and a double click
-// after one is reported on the page rather than on the selection.
-PickerCommand doubleClick(const Picker& picker, Point at);
+// what is drawn under the pointer: the pointer is held by the window a gesture began in, and a
+// double click after one may arrive anywhere.
+PickerCommand doubleClick(const Picker& picker, PickPoint at);
 // The context menu's request (the right button, the menu key) cancels.
 PickerCommand contextMenu(const Picker& picker);
 
-// The command's name on the wire ("region_chosen", "region_cancelled"; empty for None) and its
-// arguments as a JSON object.
+// The command's name in the command table ("region_chosen", "region_cancelled"; empty for None).
 std::string_view commandName(const PickerCommand& command);
-std::string commandArguments(const PickerCommand& command);
 
 }  // namespace nestrel

@@ -1,11 +1,9 @@
 // The picker's geometry: frames in page pixels, the window under a point, and keeping
 // rectangles on the window.
-#include "editor/picker.h"
+#include "core/picker.h"
 
 #include <algorithm>
 #include <cmath>
-
-#include "editor/json.h"
 
 namespace nestrel {
 
@@ -80,31 +78,6 @@ void resizePicker(Picker& p, double innerWidth, double innerHeight) {
   }
 }
 
-std::vector<PickRect> windowsFromJson(std::string_view json) {
-  std::vector<PickRect> out;
-  Json answer;
-  try {
-    answer = parseJson(json);
-  } catch (const JsonError&) {
-    return out;
-  }
-  const JsonArray* list = answer.array();
-  if (!list) return out;
-  out.reserve(list->size());
-  for (const Json& entry : *list) {
-    const double* x = entry.get("x") ? entry.get("x")->number() : nullptr;
-    const double* y = entry.get("y") ? entry.get("y")->number() : nullptr;
-    const double* w = entry.get("width") ? entry.get("width")->number() : nullptr;
-    const double* h = entry.get("height") ? entry.get("height")->number() : nullptr;
-    if (!x || !y || !w || !h) continue;
-    if (!std::isfinite(*x) || !std::isfinite(*y) || !std::isfinite(*w) || !std::isfinite(*h)) {
-      continue;
-    }
-    out.push_back({*x, *y, *w, *h});
-  }
-  return out;
-}
-
 double scaleX(const Picker& p) {
   return p.width / p.innerWidth;
 }
@@ -116,7 +89,7 @@ double nearest(double v) {
   return std::floor(v + 0.5);
 }
 
-std::optional<std::size_t> windowAt(const Picker& p, Point at) {
+std::optional<std::size_t> windowAt(const Picker& p, PickPoint at) {
   for (std::size_t i = 0; i < p.frames.size(); ++i) {
     const PickRect& f = p.frames[i];
     if (f.x <= at.x && at.x <= f.x + f.w && f.y <= at.y && at.y <= f.y + f.h) return i;

@@ -1,13 +1,11 @@
-// Confirming and cancelling. The page works in its own pixels; only here, when something is
+// Confirming and cancelling. The overlay works in its own pixels; only here, when something is
 // sent, does a selection become capture pixels, so a display scale cannot shift what is cut.
-#include "editor/picker_commands.h"
+#include "core/picker_commands.h"
 
 #include <algorithm>
 #include <cmath>
 #include <tuple>
 #include <utility>
-
-#include "editor/json.h"
 
 namespace nestrel {
 
@@ -50,7 +48,7 @@ PickerCommand pickerKey(const Picker& p, std::string_view key) {
   return {};
 }
 
-PickerCommand doubleClick(const Picker& p, Point at) {
+PickerCommand doubleClick(const Picker& p, PickPoint at) {
   if (!p.sel) return {};
   const PickRect& s = *p.sel;
   if (at.x < s.x || at.x > s.x + s.w || at.y < s.y || at.y > s.y + s.h) return {};
@@ -71,25 +69,6 @@ std::string_view commandName(const PickerCommand& c) {
       break;
   }
   return "";
-}
-
-std::string commandArguments(const PickerCommand& c) {
-  if (c.kind != PickerCommand::Kind::Chosen) return "{}";
-  std::string out = "{\"x\":";
-  appendJsonNumber(out, c.x);
-  out += ",\"y\":";
-  appendJsonNumber(out, c.y);
-  out += ",\"width\":";
-  appendJsonNumber(out, c.width);
-  out += ",\"height\":";
-  appendJsonNumber(out, c.height);
-  out += ",\"rounded\":";
-  if (c.rounded) {
-    appendJsonNumber(out, *c.rounded);
-  } else {
-    out += "null";
-  }
-  return out + "}";
 }
 
 }  // namespace nestrel

@@ -1,14 +1,14 @@
 // The overlay's picker: gestures on a table of cases, what is sent in capture pixels, where the
-// label and the bar go, and answers from the shell that are not what they should be.
+// label and the bar go, and window lists and sizes that are not what they should be.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "editor/picker.h"
-#include "editor/picker_commands.h"
-#include "editor/picker_gestures.h"
-#include "editor/picker_view.h"
+#include "core/picker.h"
+#include "core/picker_commands.h"
+#include "core/picker_gestures.h"
+#include "core/picker_view.h"
 
 namespace nestrel {
 namespace {
@@ -367,12 +367,7 @@ TEST(Picker, InputsThatConfirmAndCancel) {
       << "Enter while a 3 px selection is being drawn";
 
   EXPECT_EQ(commandName(takeIt(some)), "region_chosen");
-  EXPECT_EQ(commandArguments(takeIt(some)),
-            R"({"x":100,"y":100,"width":100,"height":100,"rounded":null})");
-  EXPECT_EQ(commandArguments(chosen(1, 2, 3, 4, 12)),
-            R"({"x":1,"y":2,"width":3,"height":4,"rounded":12})");
   EXPECT_EQ(commandName(dropIt(some)), "region_cancelled");
-  EXPECT_EQ(commandArguments(dropIt(some)), "{}");
   EXPECT_EQ(commandName(pickerKey(some, "a")), "");
 }
 
@@ -452,14 +447,7 @@ TEST(Picker, LabelAndBarStayOnTheScreen) {
   EXPECT_EQ(paintPicker(hovering).frame, (PickBox{true, 100, 100, 300, 200}));
 }
 
-TEST(Picker, AnswersThatAreNotWhatTheyShouldBe) {
-  EXPECT_TRUE(windowsFromJson("not json").empty());
-  EXPECT_TRUE(windowsFromJson(R"({"x":1})").empty());
-  EXPECT_EQ(windowsFromJson(R"([{"x":1,"y":2,"width":30,"height":40}, 7, "w", null,
-      {"x":1,"y":2,"width":"30","height":40}, {"x":1,"y":2,"height":40},
-      {"x":-5,"y":-6,"width":20,"height":20}])"),
-            (std::vector<PickRect>{{1, 2, 30, 40}, {-5, -6, 20, 20}}));
-
+TEST(Picker, WindowsAndSizesThatAreNotWhatTheyShouldBe) {
   // Frames without area, or wholly off the desktop, can never be picked.
   const Picker p = startPicker(1000, 800,
                                {{10, 10, 0, 50},

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "editor/picker.h"
+#include "core/picker.h"
 
 namespace nestrel {
 
-// What lies under the pointer at a press, as the page sees it.
+// What lies under the pointer at a press, as the overlay's window sees it.
 enum class PickTarget {
   Elsewhere,  // the picture, the veil or anything else
   Bar,        // the action bar or one of its buttons
@@ -17,7 +17,7 @@ enum class PickTarget {
 };
 
 struct PickPress {
-  Point at;
+  PickPoint at;
   PickTarget target = PickTarget::Elsewhere;
   std::string grip;  // the grip's name when `target` is Grip
 };
@@ -25,12 +25,12 @@ struct PickPress {
 // Whether a name is one of the eight grips: "nw", "n", "ne", "e", "se", "s", "sw", "w".
 bool isGrip(std::string_view name);
 
-// A press of any button. Returns whether a gesture began (the page then keeps the pointer and
+// A press of any button. Returns whether a gesture began (the window then keeps the pointer and
 // repaints, which hides the bar).
 bool press(Picker& picker, const PickPress& event);
 
 // A move of the pointer. Returns whether anything shown changed.
-bool move(Picker& picker, Point at);
+bool move(Picker& picker, PickPoint at);
 
 // The release (or the loss) of the pointer. Returns whether anything shown changed.
 bool release(Picker& picker);

@@ -1,7 +1,7 @@
 // The picker as a small state machine over `drag`: nothing under way, drawing, moving, or
 // pulling a grip. Each gesture is measured from where it began, so a move never accumulates
 // rounding and an edge pulled past its opposite flips the rectangle rather than inverting it.
-#include "editor/picker_gestures.h"
+#include "core/picker_gestures.h"
 
 #include <array>
 #include <cmath>
@@ -65,7 +65,7 @@ bool press(Picker& p, const PickPress& event) {
   return true;
 }
 
-bool move(Picker& p, Point at) {
+bool move(Picker& p, PickPoint at) {
   if (!p.usable) return false;
   if (!p.drag) {
     if (p.sel) return false;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "editor/picker.h"
+#include "core/picker.h"
 
 namespace nestrel {
 

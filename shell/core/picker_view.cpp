@@ -1,6 +1,6 @@
 // Placing the overlay's elements: the size label above the selection, the bar below it when
 // there is room and above it otherwise, both kept on the screen.
-#include "editor/picker_view.h"
+#include "core/picker_view.h"
 
 #include <algorithm>
 #include <cmath>
