@@ -5,6 +5,7 @@
 #include "app/editor_process.h"
 #include "app/shell.h"
 #include "common/diagnostics.h"
+#include "core/events.h"
 
 namespace nestrel {
 
@@ -14,6 +15,8 @@ bool Shell::ensureEditor() {
   if (!editor_->start()) return false;
   editorStarted(life_, LifeClock::now());
   trace("editor started");
+  // The key watch is set up for good before any editor starts: every editor hears it at once.
+  sendEditor({{"type", "event"}, {"name", EVENT_PRINT_KEY}}, "true");
   return true;
 }
 

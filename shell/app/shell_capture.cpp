@@ -1,5 +1,7 @@
 // The capture's side of the shell: the main window's hide and return, the overlay window, the
 // X11 photograph and window list, and the clipboard.
+#include <malloc.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
@@ -172,6 +174,8 @@ std::vector<std::pair<QScreen*, QRect>> outputParts(const RgbaImage& picture) {
 
 // The overlay paints its first frame before the editor's web engine competes for the processor.
 constexpr int EDITOR_START_AFTER_MS = 150;
+// Long enough for the chosen region's PNG to be written and handed over.
+constexpr int MEMORY_BACK_AFTER_MS = 1500;
 
 }  // namespace
 
@@ -229,6 +233,11 @@ void Shell::closeOverlay() {
       [this] {
         if (overlay_) overlay_->deleteLater();
         overlay_ = nullptr;
+        // A capture's pictures are tens of megabytes that the allocator keeps for the next one
+        // unless asked: at rest nestrel should hold what it held before the capture.
+        QTimer::singleShot(MEMORY_BACK_AFTER_MS, this, [this] {
+          if (!overlay_) ::malloc_trim(0);
+        });
       },
       Qt::QueuedConnection);
 }

@@ -183,11 +183,25 @@ def captures_and_delivers(d):
     d.figures.append(("captured_desktop round trip at 1920x1080, ms", round(desktop["ms"])))
 
 
+def hidden_editor(d, script):
+    """A nestrel in tray mode whose editor a person opened and closed again: the editor's page runs
+    on, hidden, for its idle minute, and the script in it drives the commands from there."""
+    shell = d.shell("--tray", script=script)
+    shell.wait_trace("started")
+    code, _, _ = d.launch()
+    check(code == 0, f"the launch that opens the editor exited with {code}")
+    d.desktop.wait_visible(True, timeout=30)
+    shell.wait_record(lambda r: r.get("waiting") == "hidden", "the editor's page", timeout=30)
+    d.desktop.close_window(d.desktop.visible()[0])
+    d.desktop.wait_visible(False)
+    return shell
+
+
 def cancels_from_the_tray(d):
     """In tray mode a cancelled capture leaves the main window hidden; a second capture while the
     overlay is open fails on it and leaves the held picture alone."""
     show_known_picture(d)
-    shell = d.shell("--tray", script="capture_cancel.js")
+    shell = hidden_editor(d, "capture_cancel.js")
     steps = {}
 
     def step(name):
@@ -224,7 +238,7 @@ def two_monitors(d):
     xrandr(d, "--setmonitor", "left", "1280/338x1024/270+0+0", output)
     xrandr(d, "--setmonitor", "right", "640/169x1080/285+1280+0", "none")
     try:
-        shell = d.shell("--tray", script="capture_cancel.js")
+        shell = hidden_editor(d, "capture_cancel.js")
         desktop = shell.wait_record(lambda r: r.get("step") == "desktop", "the held picture", timeout=60)
         check((desktop["width"], desktop["height"]) == (1920, 1080), f"held {desktop['width']}x{desktop['height']}")
         width, height, held = png_pixels(base64.b64decode(desktop["png"]))
@@ -255,7 +269,7 @@ def without_shared_memory(d):
     d.env = dict(saved, DISPLAY=":" + number.decode().strip())
     try:
         show_known_picture(d)
-        shell = d.shell("--tray", script="capture_cancel.js")
+        shell = d.shell(script="capture_held.js")
         capture = shell.wait_record(lambda r: r.get("step") == "capture", "the capture", timeout=60)
         check(capture["ok"], f"capture_region without shared memory: {capture}")
         desktop = shell.wait_record(lambda r: r.get("step") == "desktop", "the held picture", timeout=60)

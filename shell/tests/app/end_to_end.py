@@ -127,7 +127,7 @@ def escape_changes_nothing(d):
     The next capture in the same program shows the desktop as it is then, not the one before."""
     desktop_without_print_binding(d)
     shell = d.shell("--tray", script="end_to_end.js")
-    shell.wait_record(lambda r: r.get("ready"), "the editor")
+    shell.wait_trace("started")
     before = clipboard_png(d)
     d.desktop.xdotool("key", "Print")
     overlay_up(d, shell)
@@ -135,6 +135,7 @@ def escape_changes_nothing(d):
     time.sleep(0.5)
     check(not d.desktop.visible(), "the cancel showed the main window hidden in the tray")
     check(not [r for r in shell.records() if "event" in r], "a cancelled capture sent events")
+    check(not shell.traces("region chosen"), "a cancelled capture chose a region")
     check(clipboard_png(d) == before, "a cancelled capture changed the clipboard")
 
     subprocess.run(["hsetroot", "-solid", "#3060c0"], env=d.env, check=True, capture_output=True)
