@@ -10,7 +10,8 @@ For each size:
   and last); PSS at rest after them; the peak PSS, sampled every 20 ms, during one more capture
   held open. With --enter K, then K captures of a dragged region confirmed with Enter, each
   editor closed again (Alt+F4): Enter to a clipboard manager holding the PNG, Enter to the
-  editor's window on the screen, and PSS at rest after them.
+  editor's window on the screen, and PSS at rest after them and again a minute later (a
+  hidden editor may stay that long).
 - Flameshot's daemon (`flameshot`, its tray icon on): the same, its in-daemon capture asked for
   by a click on its tray icon (`dbus-send ... org.kde.StatusNotifierItem.Activate`), timed from
   that call.
@@ -55,6 +56,7 @@ PROBES = ((0.2, 0.8), (0.8, 0.8), (0.8, 0.25), (0.3, 0.3))  # clear of every ove
 HOLD = 0.3  # the picture stays on screen this long before Escape
 PAUSE = 1.0  # between captures in a row
 PEAK_HOLD = 1.5  # the overlay held open while its memory is sampled
+EDITOR_LINGER = 65  # seconds: a hidden editor with nothing unsaved ends after a minute
 MINIMAL_BUS = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
@@ -218,6 +220,9 @@ class Desktop:
         # Inside the region the Enter captures drag: undimmed once the overlay took the drag.
         self.inside = (width * 2 // 5, height * 45 // 100)
         self.inside_colour = self.colours([self.inside])[0]
+
+    def shows_wallpaper(self):
+        return [f"{x},{y},{c}" for (x, y), c in zip(self.probes, self.colours(self.probes))] == self.rest
 
     def colours(self, points):
         """What the screen shows at the points, as "R,G,B" each."""
@@ -387,22 +392,34 @@ def capture(desktop, trigger, hold=HOLD):
     try:
         asked = trigger()
         seen = watch.dimmed()
+        if not seen:
+            # Something else may be on the screen: the next captures would not show either.
+            desktop.xdotool("key", "Escape")
+            time.sleep(1)
+            if not desktop.shows_wallpaper():
+                raise Trouble("no dimmed picture within 30 s, and the screen does not show the desktop")
+            return None
         time.sleep(hold)
         cancel(desktop, watch)
-        return (seen[0] - asked, seen[1]) if seen else None
+        return seen[0] - asked, seen[1]
     finally:
         watch.lines.stop()
 
 
 def in_a_row(desktop, trigger, count):
-    times, factors = [], []
-    for _ in range(count):
-        result = capture(desktop, trigger)
-        times.append(result[0] if result else None)
-        if result:
-            factors.append(result[1])
-        time.sleep(PAUSE)
-    return {"times": times, "factor": statistics.median(factors) if factors else None}
+    """The times of count captures; on trouble, those so far and what went wrong."""
+    times, factors, out = [], [], {}
+    try:
+        for _ in range(count):
+            result = capture(desktop, trigger)
+            times.append(result[0] if result else None)
+            if result:
+                factors.append(result[1])
+            time.sleep(PAUSE)
+    except Trouble as trouble:
+        out["trouble"] = f"after {len(times)} captures: {trouble}"
+    out.update(times=times, factor=statistics.median(factors) if factors else None)
+    return out
 
 
 def peak_during(desktop, root, trigger):
@@ -494,11 +511,17 @@ def nestrel(desktop, binary, count, enter):
         time.sleep(3)
         out["before"] = at_rest(program.pid)
         out.update(in_a_row(desktop, lambda: press_print(desktop), count))
+        if "trouble" in out:
+            return out
         out["after"] = at_rest(program.pid)
         out["peak"] = peak_during(desktop, program.pid, lambda: press_print(desktop))
         if enter:
             out["enter"] = confirmed(desktop, enter)
+            closed = time.time()
             out["after enter"] = at_rest(program.pid)
+            # A hidden editor may stay a while in case it is needed again.
+            time.sleep(max(0.0, closed + EDITOR_LINGER - time.time()))
+            out["later"] = at_rest(program.pid)
     except Trouble as trouble:
         out["trouble"] = str(trouble)
     finally:
@@ -514,6 +537,8 @@ def flameshot_daemon(desktop, count):
         item = desktop.tray_item(program.pid)
         out["before"] = at_rest(program.pid)
         out.update(in_a_row(desktop, lambda: click_tray(desktop, item), count))
+        if "trouble" in out:
+            return out
         out["after"] = at_rest(program.pid)
         out["peak"] = peak_during(desktop, program.pid, lambda: click_tray(desktop, item))
     except Trouble as trouble:
@@ -525,6 +550,8 @@ def flameshot_daemon(desktop, count):
 
 def bound_to_print(desktop, command, count, daemon=None):
     """Times of a command bound to Print in openbox; a daemon of its own running beside it."""
+    if not shutil.which(command.split()[0]):
+        raise FileNotFoundError(command.split()[0])  # openbox would put up a window saying so
     desktop.bind(command)
     program = Program(desktop, daemon) if daemon else None
     out = {}
@@ -612,9 +639,9 @@ def report(results, count, enter):
         row(f"first → last of {count}, {size}, ms",
             lambda p: "{} → {}".format(*(f"{t:.0f}" if t is not None else "never" for t in
                                          (got[p]["times"][0], got[p]["times"][-1]))) if got.get(p, {}).get("times") else "")
-        row(f"peak during a capture held open, {size} (above resting)",
-            lambda p: f"{got[p]['peak']:.0f} (+{got[p]['peak'] - got[p]['after'][0]:.0f})"
-            if got.get(p, {}).get("peak") else "")
+        row(f"peak during one more capture held open, {size} (above resting before any capture / just before)",
+            lambda p: f"{got[p]['peak']:.0f} (+{got[p]['peak'] - got[p]['before'][0]:.0f} / "
+                      f"+{got[p]['peak'] - got[p]['after'][0]:.0f})" if got.get(p, {}).get("peak") else "")
         row(f"the picture dimmed to, {size}", lambda p: f"{got[p]['factor']:.2f}" if got.get(p, {}).get("factor") else "")
     if enter:
         for size in sizes:
@@ -623,7 +650,7 @@ def report(results, count, enter):
                 print(f"\nnestrel, {enter} region(s) confirmed with Enter at {size}: Enter to a clipboard manager "
                       f"holding the PNG {timed(mine['enter']['clipboard'])} ms, to the editor's window on the screen "
                       f"{timed(mine['enter']['editor'])} ms; resting after the editor closed "
-                      f"{memory(mine.get('after enter'))} MiB")
+                      f"{memory(mine.get('after enter'))} MiB, {EDITOR_LINGER} s later {memory(mine.get('later'))} MiB")
     for size in sizes:
         for name in PROGRAMS:
             if "trouble" in results[size].get(name, {}):
@@ -648,9 +675,12 @@ def report(results, count, enter):
         mine = got.get("nestrel", {})
         if not mine.get("times"):
             continue
-        resting = [mine[k][0] for k in ("before", "after", "after enter") if mine.get(k)]
+        resting = ", ".join(f"{label} {mine[key][0]:.0f}" for key, label in
+                            (("before", "before any capture"), ("after", f"after {count}"),
+                             ("after enter", "after the editor closed"), ("later", f"{EDITOR_LINGER} s later"))
+                            if mine.get(key))
         flameshot_resting = got.get("flameshot", {}).get("before")
-        print(f"  {size}: resting ≤ 40 MiB: {max(resting):.0f}"
+        print(f"  {size}: resting ≤ 40 MiB: {resting}"
               + (f" (Flameshot's daemon {flameshot_resting[0]:.0f})" if flameshot_resting else ""))
         mine_time = median(mine["times"])
         for peer, share in (("flameshot", 0.7), ("flameshot gui", 0.5), ("ksnip -r", 0.5)):
@@ -658,7 +688,8 @@ def report(results, count, enter):
             if theirs and mine_time is not None:
                 print(f"  {size}: Print to the picture ≤ {share} of {peer}: {mine_time / theirs:.2f}")
         if mine.get("peak") and mine.get("after"):
-            print(f"  {size}: peak ≤ resting + 80 MiB: +{mine['peak'] - mine['after'][0]:.0f}")
+            print(f"  {size}: peak ≤ resting + 80 MiB: +{mine['peak'] - mine['before'][0]:.0f} over resting before "
+                  f"any capture, +{mine['peak'] - mine['after'][0]:.0f} over resting just before")
         first, last = mine["times"][0], mine["times"][-1]
         if first is not None and last is not None and mine.get("before") and mine.get("after"):
             print(f"  {size}: {count} in a row, last as fast as the first: {first:.0f} → {last:.0f} ms; "
@@ -696,6 +727,11 @@ def main():
         for width, height in sizes:
             results[f"{width}x{height}"] = run_size(binary, width, height, args.captures, args.enter, work)
     finally:
+        for pid in descendants(os.getpid())[1:]:  # all started by this run, directly or not
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
         shutil.rmtree(work, ignore_errors=True)
     print(f"load average at the end: {os.getloadavg()[0]:.2f}")
     report(results, args.captures, args.enter)
