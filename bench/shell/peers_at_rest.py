@@ -23,7 +23,9 @@ figures stand against the targets of issue 28.
 The picture counts as shown when four probe points of the root window show the wallpaper's own
 colours scaled by one common factor (dim_watch.py), the same test for every program; an overlay's
 hints and controls stay clear of the probes. Prints figures, never fails on them. Times are wall
-clock: on a busy machine they grow, so compare programs of the same run only.
+clock: on a busy machine they grow, so compare programs of the same run only. PSS divides a
+library's pages among every process on the machine that maps them: the same toolkit running
+elsewhere lowers it. Its part in anonymous and shared memory, printed beside it, does not move so.
 
 Usage: bench/shell/peers_at_rest.py [--captures N] [--enter K] [--sizes WxH,...] path/to/nestrel
   --captures N   captures in a row per program and size (default 20)
@@ -34,6 +36,7 @@ Flameshot and ksnip from Debian (apt-get install -y flameshot ksnip): a missing 
 and skipped."""
 
 import argparse
+import collections
 import ctypes
 import os
 import re
@@ -108,24 +111,33 @@ def descendants(root):
     return out
 
 
+# PSS divides a file's pages among every process on the machine that maps them, so the same
+# libraries running elsewhere (another program of the same toolkit) lower it. Anonymous and shared
+# memory ("anon") are the tree's own: nothing outside it moves that part of PSS.
+Footprint = collections.namedtuple("Footprint", "pss anon processes ticks")
+Resting = collections.namedtuple("Resting", "pss anon processes settled")
+
+
 def footprint(root):
-    """(PSS in MiB, processes, processor ticks) of root and all its descendants."""
-    pss = ticks = count = 0
+    """PSS and its anon part in MiB, processes and processor ticks of root and its descendants."""
+    pss = anon = ticks = count = 0
     for pid in descendants(root):
         try:
             for line in Path(f"/proc/{pid}/smaps_rollup").read_text().splitlines():
                 if line.startswith("Pss:"):
                     pss += int(line.split()[1])
+                elif line.startswith(("Pss_Anon:", "Pss_Shmem:")):
+                    anon += int(line.split()[1])
             ticks += sum(int(f) for f in Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()[11:13])
             count += 1
         except (OSError, IndexError, ValueError):
             pass
-    return pss / 1024, count, ticks
+    return Footprint(pss / 1024, anon / 1024, count, ticks)
 
 
 def at_rest(root, quiet=2.0, timeout=60):
-    """PSS and process count once the tree has been idle for `quiet` seconds (under 3% of a core
-    and PSS within 1 MiB), or after timeout: (MiB, processes, settled)."""
+    """The tree's memory once it has been idle for `quiet` seconds (under 3% of a core, its anon
+    part within 1 MiB), or after timeout, then marked as not settled."""
     samples = []
     deadline = time.time() + timeout
     size = int(quiet / 0.25) + 1
@@ -133,11 +145,11 @@ def at_rest(root, quiet=2.0, timeout=60):
         samples.append(footprint(root))
         recent = samples[-size:]
         if len(recent) == size:
-            spent = (recent[-1][2] - recent[0][2]) / os.sysconf("SC_CLK_TCK")
-            if spent <= 0.03 * quiet and max(s[0] for s in recent) - min(s[0] for s in recent) <= 1.0:
-                return recent[-1][0], recent[-1][1], True
+            spent = (recent[-1].ticks - recent[0].ticks) / os.sysconf("SC_CLK_TCK")
+            if spent <= 0.03 * quiet and max(s.anon for s in recent) - min(s.anon for s in recent) <= 1.0:
+                return Resting(recent[-1].pss, recent[-1].anon, recent[-1].processes, True)
         if time.time() > deadline:
-            return samples[-1][0], samples[-1][1], False
+            return Resting(samples[-1].pss, samples[-1].anon, samples[-1].processes, False)
         time.sleep(0.25)
 
 
@@ -423,12 +435,13 @@ def in_a_row(desktop, trigger, count):
 
 
 def peak_during(desktop, root, trigger):
-    """The highest PSS of root's tree, sampled every 20 ms, over one capture held open."""
+    """The highest PSS of root's tree and of its anon part, sampled every 20 ms, over one capture
+    held open."""
     samples, done = [], threading.Event()
 
     def sample():
         while not done.is_set():
-            samples.append(footprint(root)[0])
+            samples.append(footprint(root))
             done.wait(0.02)
     sampler = threading.Thread(target=sample)
     sampler.start()
@@ -437,7 +450,7 @@ def peak_during(desktop, root, trigger):
     finally:
         done.set()
         sampler.join()
-    return max(samples)
+    return Footprint(max(s.pss for s in samples), max(s.anon for s in samples), max(s.processes for s in samples), 0)
 
 
 def drag_region(desktop):
@@ -610,8 +623,13 @@ def timed(values):
 def memory(value):
     if not value:
         return ""
-    pss, processes, settled = value
-    return f"{pss:.0f} ({processes} proc{'' if settled else ', still busy'})"
+    return f"{value.pss:.0f} ({value.processes} proc, anon {value.anon:.0f}{'' if value.settled else ', still busy'})"
+
+
+def peak(figures):
+    top, before, after = figures["peak"], figures["before"], figures["after"]
+    return (f"{top.pss:.0f} (+{top.pss - before.pss:.0f} / +{top.pss - after.pss:.0f}); anon {top.anon:.0f} "
+            f"(+{top.anon - before.anon:.0f} / +{top.anon - after.anon:.0f})")
 
 
 def median(values):
@@ -625,7 +643,9 @@ def ratio(a, b):
 
 def report(results, count, enter):
     sizes = list(results)
-    print(f"\nMedians (min–max) of {count} captures in a row; PSS in MiB of each program's whole process tree.\n")
+    print(f"\nMedians (min–max) of {count} captures in a row. PSS in MiB of each program's whole process tree (its"
+          " processes; anon: the part in anonymous and shared memory, which other processes on the machine"
+          " do not lower as they do a library's pages).\n")
     print("| | " + " | ".join(HEADINGS[p] for p in PROGRAMS) + " |")
     print("|---" * (len(PROGRAMS) + 1) + "|")
 
@@ -640,8 +660,7 @@ def report(results, count, enter):
             lambda p: "{} → {}".format(*(f"{t:.0f}" if t is not None else "never" for t in
                                          (got[p]["times"][0], got[p]["times"][-1]))) if got.get(p, {}).get("times") else "")
         row(f"peak during one more capture held open, {size} (above resting before any capture / just before)",
-            lambda p: f"{got[p]['peak']:.0f} (+{got[p]['peak'] - got[p]['before'][0]:.0f} / "
-                      f"+{got[p]['peak'] - got[p]['after'][0]:.0f})" if got.get(p, {}).get("peak") else "")
+            lambda p: peak(got[p]) if got.get(p, {}).get("peak") else "")
         row(f"the picture dimmed to, {size}", lambda p: f"{got[p]['factor']:.2f}" if got.get(p, {}).get("factor") else "")
     if enter:
         for size in sizes:
@@ -666,7 +685,9 @@ def report(results, count, enter):
         print(f"| Print to the picture, {size} | " + " | ".join(cells) + " |")
         for when in ("before", "after"):
             theirs = got.get("flameshot", {}).get(when)
-            cell = ratio(mine[when][0] if mine.get(when) else None, theirs[0] if theirs else None)
+            cell = "–"
+            if mine.get(when) and theirs:
+                cell = f"{ratio(mine[when].pss, theirs.pss)} (anon {ratio(mine[when].anon, theirs.anon)})"
             print(f"| resting {when} the captures, {size} | {cell} | | |")
 
     print("\nTargets of issue 28, nestrel:")
@@ -675,25 +696,25 @@ def report(results, count, enter):
         mine = got.get("nestrel", {})
         if not mine.get("times"):
             continue
-        resting = ", ".join(f"{label} {mine[key][0]:.0f}" for key, label in
+        resting = ", ".join(f"{label} {mine[key].pss:.0f}" for key, label in
                             (("before", "before any capture"), ("after", f"after {count}"),
                              ("after enter", "after the editor closed"), ("later", f"{EDITOR_LINGER} s later"))
                             if mine.get(key))
         flameshot_resting = got.get("flameshot", {}).get("before")
         print(f"  {size}: resting ≤ 40 MiB: {resting}"
-              + (f" (Flameshot's daemon {flameshot_resting[0]:.0f})" if flameshot_resting else ""))
+              + (f" (Flameshot's daemon {flameshot_resting.pss:.0f})" if flameshot_resting else ""))
         mine_time = median(mine["times"])
         for peer, share in (("flameshot", 0.7), ("flameshot gui", 0.5), ("ksnip -r", 0.5)):
             theirs = median(got.get(peer, {}).get("times"))
             if theirs and mine_time is not None:
                 print(f"  {size}: Print to the picture ≤ {share} of {peer}: {mine_time / theirs:.2f}")
         if mine.get("peak") and mine.get("after"):
-            print(f"  {size}: peak ≤ resting + 80 MiB: +{mine['peak'] - mine['before'][0]:.0f} over resting before "
-                  f"any capture, +{mine['peak'] - mine['after'][0]:.0f} over resting just before")
+            print(f"  {size}: peak ≤ resting + 80 MiB: {peak(mine)} over resting before any capture / just before")
         first, last = mine["times"][0], mine["times"][-1]
         if first is not None and last is not None and mine.get("before") and mine.get("after"):
             print(f"  {size}: {count} in a row, last as fast as the first: {first:.0f} → {last:.0f} ms; "
-                  f"resting within 5 MiB: {mine['after'][0] - mine['before'][0]:+.0f}")
+                  f"resting within 5 MiB: {mine['after'].pss - mine['before'].pss:+.0f} "
+                  f"(anon {mine['after'].anon - mine['before'].anon:+.0f})")
         if mine.get("enter"):
             print(f"  {size}: Enter to the editor's window ≤ 300 ms: {timed(mine['enter']['editor'])}; "
                   f"region to the clipboard ≤ 100 ms: {timed(mine['enter']['clipboard'])}")
