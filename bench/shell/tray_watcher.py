@@ -106,7 +106,7 @@ def main():
     DBusGMainLoop(set_as_default=True)
     bus = dbus.SessionBus()
     watcher = Watcher(bus)
-    name = dbus.service.BusName(WATCHER, bus, do_not_queue=True)  # noqa: F841 (held while running)
+    name = dbus.service.BusName(WATCHER, bus, do_not_queue=True)  # owned while this reference lives
     say("ready")
     try:
         GLib.MainLoop().run()
