@@ -1,4 +1,5 @@
 // nestrel, the resident program: one instance per user; the editor runs as a program of its own.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -57,6 +58,10 @@ int switchAutostart(bool on) {
 int main(int argc, char** argv) {
   using namespace nestrel;
   const std::vector<std::string> args(argv, argv + argc);
+  // Pictures of a capture (a 4K desktop is 33 MB) are mapped for themselves and unmapped when
+  // freed: the allocator's own growing threshold would otherwise keep them in a thread's heap, and
+  // nestrel at rest would hold the last capture's size for good.
+  ::mallopt(M_MMAP_THRESHOLD, 1 << 20);
   // A save past a file-size limit must fail with its text, not end the program.
   std::signal(SIGXFSZ, SIG_IGN);
   prefixStandardError();

@@ -18,9 +18,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "common/diagnostics.h"
 #include "app/overlay.h"
 #include "app/overlay_bar.h"
+#include "common/diagnostics.h"
 
 namespace nestrel {
 

@@ -136,7 +136,9 @@ void Shell::waitUntilHidden(std::chrono::milliseconds limit) {
 
 std::vector<MonitorShot> Shell::photographMonitors() {
   if (!capture_) throw CommandFailure(CAPTURE_UNAVAILABLE);
-  return capture_->photographMonitors();
+  std::vector<MonitorShot> shots = capture_->photographMonitors();
+  trace("photographed");
+  return shots;
 }
 
 std::vector<WindowFrame> Shell::windowFrames(const FrozenCapture& capture) {
