@@ -13,6 +13,7 @@ build=$root/build/fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DNESTREL_FUZZ=ON -DNESTREL_TESTS=OFF >/dev/null
 cmake --build "$build" --target "${targets[@]/%/_fuzzer}" -j "$(nproc)"
+[ -z "${NESTREL_FUZZ_BUILD_ONLY:-}" ] || exit 0
 
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT

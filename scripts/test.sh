@@ -7,7 +7,16 @@ root=$PWD
 jobs=$(nproc)
 export NODE_PATH=/usr/share/nodejs  # Emscripten's JS optimizer needs Debian's acorn
 
-step() { printf '\n==> %s\n' "$*"; }
+# Each step says how long the one before it took, so a slow run shows where its time went.
+started=$SECONDS
+last=$SECONDS
+current=""
+step() {
+  [ -z "$current" ] || printf '    (%s: %d s)\n' "$current" $((SECONDS - last))
+  current=$*
+  last=$SECONDS
+  printf '\n==> %s\n' "$*"
+}
 
 step "packages"
 scripts/install-deps.sh
@@ -49,23 +58,42 @@ scripts/browser-probe.sh build/wasm/tests/probe
 step "the editor page in Chromium"
 scripts/test-browser.sh
 
+# The release and fuzzing builds need only the processor; the desktop's tests mostly wait for
+# windows and the clock. The builds run beside them at the lowest priority, so they take only what
+# the tests leave, and their output is shown when they are waited for.
+mkdir -p build
+background_builds() {
+  nice -n 19 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DNESTREL_BENCH=ON \
+    -DNESTREL_TESTS=OFF >/dev/null &&
+    nice -n 19 cmake --build build/release -j "$jobs" &&
+    if [ -x fuzz/run.sh ]; then NESTREL_FUZZ_BUILD_ONLY=1 nice -n 19 fuzz/run.sh 0; fi
+}
+background_builds >build/background-builds.log 2>&1 &
+builds=$!
+trap 'kill $builds 2>/dev/null || true' EXIT
+
 step "the desktop shell under Xvfb"
 scripts/test-shell.sh
 
 step "the desktop shell on a headless Wayland desktop, capturing through the desktop portal"
 scripts/test-wayland.sh
 
-step "release build and benchmarks (built, not timed)"
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DNESTREL_BENCH=ON \
-  -DNESTREL_TESTS=OFF >/dev/null
-cmake --build build/release -j "$jobs"
+step "release build and benchmarks (built, not timed), and the fuzzers' build"
+if ! wait $builds; then
+  cat build/background-builds.log
+  echo "the release or fuzzing build failed" >&2
+  exit 1
+fi
+tail -n 3 build/background-builds.log
 
 step "the Debian package: built, inspected, installed, run and removed"
-tests/package/package_test.sh
+# The package holds the desktop programs the shell's tests drove, not a second build of them.
+NESTREL_SHELL_BUILD=build/shell tests/package/package_test.sh
 
 if [ -x fuzz/run.sh ]; then
   step "fuzzing the notation parser, the reader and the SVG importer briefly"
   fuzz/run.sh "${NESTREL_FUZZ_SECONDS:-20}"
 fi
 
-printf '\nall tests passed\n'
+step "done"
+printf '\nall tests passed in %d s\n' $((SECONDS - started))
