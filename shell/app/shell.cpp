@@ -122,6 +122,8 @@ void Shell::broadcastPicture(const char* event, std::shared_ptr<const std::strin
 void Shell::present_main_window() {
   if (closing_ || !ensureEditor()) return;
   sendEditor({{"type", "present"}});
+  // Counted as on screen from now: a capture that follows at once must hide it first.
+  editorShown(life_);
 }
 
 void Shell::requestCapture() {

@@ -91,7 +91,9 @@ MainWindowState Shell::hideMainWindow() {
   QMetaObject::invokeMethod(
       this,
       [this, serial] {
-        if (editor_ && editor_->running()) {
+        // Only an editor that may be on screen is asked: one that is still starting, or hidden,
+        // could keep the capture waiting for its answer for nothing.
+        if (editor_ && editor_->running() && life_.visible) {
           sendEditor({{"type", "hide"}, {"serial", serial}});
           return;
         }
@@ -122,6 +124,7 @@ void Shell::restoreMainWindow(bool maximize) {
       [this, maximize] {
         if (!ensureEditor()) return;
         sendEditor({{"type", "restore"}, {"maximize", maximize}});
+        editorShown(life_);
       },
       Qt::QueuedConnection);
 }
