@@ -113,7 +113,13 @@ PickPoint OverlayWindow::pageAt(QPointF at) const {
 }
 
 QRectF OverlayWindow::local(const PickRect& r) const {
-  return {r.x - origin_.x(), r.y - origin_.y(), r.w, r.h};
+  // On whole device pixels, as a browser lays boxes out: an edge grip centred on a selection of
+  // odd size would otherwise straddle two pixels, blurred.
+  const double ratio = devicePixelRatioF();
+  const auto snap = [ratio](double v) { return std::floor(v * ratio + 0.5) / ratio; };
+  const double x = r.x - origin_.x();
+  const double y = r.y - origin_.y();
+  return QRectF(QPointF(snap(x), snap(y)), QPointF(snap(x + r.w), snap(y + r.h)));
 }
 
 QRectF OverlayWindow::tipBox() const {
@@ -121,7 +127,8 @@ QRectF OverlayWindow::tipBox() const {
   const double w = metrics.horizontalAdvance(overlay_.tip_) + 2 * TIP_PADDING_X;
   const double h = lineHeight(metrics) + 2 * TIP_PADDING_Y;
   // Centred on this window: each output has its own hint.
-  return {std::round((width() - w) / 2), TIP_TOP, w, h};
+  const double left = std::round((width() - w) / 2);
+  return {left, TIP_TOP, std::round(left + w) - left, h};
 }
 
 void OverlayWindow::changed(const std::vector<PickRect>& areas, bool veilChanged) {
@@ -234,12 +241,14 @@ void OverlayWindow::paintEvent(QPaintEvent* event) {
     const auto now = std::chrono::steady_clock::now();
     const auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
     const QRect r = event->region().boundingRect();
+    long long area = 0;
+    for (const QRect& part : event->region()) area += 1LL * part.width() * part.height();
     say("overlay paint " + std::to_string(ms(now - started)) + " ms, " +
         (input_.time_since_epoch().count() ? std::to_string(ms(now - input_)) : "-") +
         " ms after the input, at " + std::to_string(QDateTime::currentMSecsSinceEpoch()) + ", " +
         std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) +
         "x" + std::to_string(r.height()) + " in " + std::to_string(event->region().rectCount()) +
-        " rectangles");
+        " rectangles of " + std::to_string(area) + " pixels");
   }
 }
 
