@@ -12,6 +12,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 #include <QScreen>
 #include <QWindow>
 #include <cmath>
@@ -90,6 +91,14 @@ OverlayWindow::OverlayWindow(Overlay& overlay, const QRect& part, QPointF origin
   setAttribute(Qt::WA_OpaquePaintEvent, true);
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
+  // Nothing it draws changes with the focus; a palette that did would repaint the whole window
+  // when it takes the keyboard, right after its first paint.
+  QPalette same = palette();
+  for (int role = 0; role < QPalette::NColorRoles; ++role) {
+    const auto r = static_cast<QPalette::ColorRole>(role);
+    same.setBrush(QPalette::Inactive, r, same.brush(QPalette::Active, r));
+  }
+  setPalette(same);
   setCursor(Qt::CrossCursor);
   bar_->hide();
 

@@ -28,7 +28,11 @@ def over(colour, under, alpha):
 
 
 class Screenshot:
-    def __init__(self, env, path):
+    """The screen, read in logical pixels at a scale: each is sampled in the middle of its square of
+    device pixels."""
+
+    def __init__(self, env, path, scale=1):
+        self.scale = scale
         result = subprocess.run([x_python(), str(HERE / "x_clients.py"), "screen", str(path)], env=env,
                                 capture_output=True, timeout=60)
         check(result.returncode == 0, f"no screenshot: {result.stderr.decode()[-300:]}")
@@ -37,6 +41,7 @@ class Screenshot:
         self.width, self.height = map(int, size.split())
 
     def at(self, x, y):
+        x, y = x * self.scale + self.scale // 2, y * self.scale + self.scale // 2
         i = (y * self.width + x) * 3
         return tuple(self.pixels[i:i + 3])
 
@@ -50,16 +55,21 @@ def expect(shot, x, y, want, what, tolerance=3):
     check(near(seen, want, tolerance), f"{what} at ({x}, {y}) shows {seen}, not {want}")
 
 
-def look(env, width, height, sel, work, frame=None):
+def look(env, width, height, sel, work, frame=None, scale=1):
     """Opens the overlay with `nestrel --capture` on the display of env, checks it before and after
     dragging the selection (x, y, w, h), and over the window's frame if one is given, then cancels
-    with Escape."""
+    with Escape. Sizes and places are in logical pixels, `scale` device pixels each."""
     left, top, w, h = sel
     right, bottom = left + w, top + h
-    desktop = Screenshot(env, work / "desktop.ppm")
+    desktop = Screenshot(env, work / "desktop.ppm", scale)
     picture = desktop.at
-    xdotool = lambda *args: subprocess.run(["xdotool", *map(str, args)], env=env, capture_output=True,  # noqa: E731
-                                            timeout=10)
+
+    def xdotool(*args):
+        subprocess.run(["xdotool", *map(str, args)], env=env, capture_output=True, timeout=10)
+
+    def move(x, y):
+        xdotool("mousemove", x * scale, y * scale)
+
     process = subprocess.Popen([env["NESTREL_BINARY"], "--capture"], env=env, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
     try:
@@ -69,8 +79,8 @@ def look(env, width, height, sel, work, frame=None):
             check(time.time() < deadline, "no overlay within 60 s")
             time.sleep(0.1)
         time.sleep(0.5)
-        before = Screenshot(env, work / "before.ppm")
-        check((before.width, before.height) == (width, height), f"screen {before.width}x{before.height}")
+        before = Screenshot(env, work / "before.ppm", scale)
+        check((before.width, before.height) == (width * scale, height * scale), f"screen {before.width}x{before.height}")
         for x, y in ((5, 5), (width // 3, height // 2), (width - 1, height - 1), (right - 1, bottom)):
             expect(before, x, y, half(picture(x, y)), "the veil")
         # The hint: 65 % black over the veil, 24 px from the top, centred.
@@ -78,10 +88,10 @@ def look(env, width, height, sel, work, frame=None):
                tolerance=4)
 
         if frame:
-            fx, fy, fw, fh = frame["x"], frame["y"], frame["width"], frame["height"]
-            xdotool("mousemove", fx + fw // 2, fy + fh // 2)
+            fx, fy, fw, fh = (frame[k] // scale for k in ("x", "y", "width", "height"))
+            move(fx + fw // 2, fy + fh // 2)
             time.sleep(0.5)
-            hover = Screenshot(env, work / "hover.ppm")
+            hover = Screenshot(env, work / "hover.ppm", scale)
             blue = (0x00, 0x91, 0xff)
             for x, y in ((fx + fw // 2, fy), (fx + fw // 2, fy + 1), (fx, fy + fh // 2), (fx + fw - 1, fy + fh // 2),
                          (fx + fw // 2, fy + fh - 2)):
@@ -91,13 +101,14 @@ def look(env, width, height, sel, work, frame=None):
             expect(hover, fx - 1, fy + fh // 2, half(picture(fx - 1, fy + fh // 2)), "beside the frame")
             # Rounded: the very corner is the dimmed picture.
             expect(hover, fx, fy, half(picture(fx, fy)), "the frame's rounded corner", tolerance=12)
-        xdotool("mousemove", left, top, "mousedown", 1)
+        move(left, top)
+        xdotool("mousedown", 1)
         for i in range(1, 9):
-            xdotool("mousemove", left + w * i // 8, top + h * i // 8)
+            move(left + w * i // 8, top + h * i // 8)
         xdotool("mouseup", 1)
-        xdotool("mousemove", left + w // 2, top + h // 2)  # off the grips, where a person lets go
+        move(left + w // 2, top + h // 2)  # off the grips, where a person lets go
         time.sleep(0.5)
-        shot = Screenshot(env, work / "after.ppm")
+        shot = Screenshot(env, work / "after.ppm", scale)
         inside = (left + w // 3, top + h // 3)
         expect(shot, *inside, picture(*inside), "the selection's inside")
         for x, y in ((5, 5), (left - 20, top + h // 3), (right + 20, top + h // 3), (left + w // 3, bottom + 100)):
@@ -159,27 +170,41 @@ def looks_right_at_1920(d):
          frame_of(d, window))
 
 
-def looks_right_at_3840(d):
-    """The same on a 3840x2160 screen, the selection reaching the right edge, its bar kept off it."""
+def screen_of_its_own(d, size):
+    """An Xvfb of the given size for one scenario; its DISPLAY."""
     read, write = os.pipe()
     # Without -noreset the server would start afresh, its background gone, when hsetroot leaves.
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "3840x2160x24", "-nolisten", "tcp",
-                             "-noreset"],
-                            pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", f"{size}x24", "-nolisten", "tcp",
+                             "-noreset"], pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write)
     number = b""
     while not number.endswith(b"\n"):
         chunk = os.read(read, 16)
         if not chunk:
-            raise Failure("the 4K Xvfb did not start")
+            raise Failure(f"Xvfb at {size} did not start")
         number += chunk
     os.close(read)
     d.helpers.append(xvfb)
-    env = dict(d.env, DISPLAY=":" + number.decode().strip(), XDG_RUNTIME_DIR=str(d.runtime),
+    return ":" + number.decode().strip()
+
+
+def looks_right_at_3840(d):
+    """The same on a 3840x2160 screen, the selection reaching the right edge, its bar kept off it."""
+    env = dict(d.env, DISPLAY=screen_of_its_own(d, "3840x2160"), XDG_RUNTIME_DIR=str(d.runtime),
                NESTREL_BINARY=d.binary)
     show_tiled_picture(env, d.work)
     look(env, 3840, 2160, (1500, 900, 2339, 1000), Path(os.environ.get("NESTREL_KEEP_LOOK", d.work)))
 
 
+def looks_right_at_twice_the_scale(d):
+    """A 3840x2160 screen at a scale of 2: every element twice as many device pixels, none blurred,
+    the picture beneath pixel for pixel."""
+    env = dict(d.env, DISPLAY=screen_of_its_own(d, "3840x2160"), XDG_RUNTIME_DIR=str(d.runtime),
+               NESTREL_BINARY=d.binary, QT_SCALE_FACTOR="2")
+    show_tiled_picture(env, d.work)
+    look(env, 1920, 1080, (300, 200, 640, 360), Path(os.environ.get("NESTREL_KEEP_LOOK", d.work)), scale=2)
+
+
 SCENARIOS = [("the overlay's look at 1920x1080", looks_right_at_1920),
-             ("the overlay's look at 3840x2160", looks_right_at_3840)]
+             ("the overlay's look at 3840x2160", looks_right_at_3840),
+             ("the overlay's look at 3840x2160, scale 2", looks_right_at_twice_the_scale)]
