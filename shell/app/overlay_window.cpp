@@ -12,7 +12,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPalette>
 #include <QScreen>
 #include <QWindow>
 #include <cmath>
@@ -37,8 +36,6 @@ constexpr double FRAME_WIDTH = 2;
 constexpr double FRAME_RADIUS = 8;
 constexpr double GRIP_RADIUS = 2;
 constexpr double LABEL_RADIUS = 5;
-constexpr double LABEL_PADDING_X = 7;
-constexpr double LABEL_PADDING_Y = 3;
 constexpr double TIP_TOP = 24;
 constexpr double TIP_RADIUS = 8;
 constexpr double TIP_PADDING_X = 14;
@@ -91,14 +88,6 @@ OverlayWindow::OverlayWindow(Overlay& overlay, const QRect& part, QPointF origin
   setAttribute(Qt::WA_OpaquePaintEvent, true);
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
-  // Nothing it draws changes with the focus; a palette that did would repaint the whole window
-  // when it takes the keyboard, right after its first paint.
-  QPalette same = palette();
-  for (int role = 0; role < QPalette::NColorRoles; ++role) {
-    const auto r = static_cast<QPalette::ColorRole>(role);
-    same.setBrush(QPalette::Inactive, r, same.brush(QPalette::Active, r));
-  }
-  setPalette(same);
   setCursor(Qt::CrossCursor);
   bar_->hide();
 
@@ -146,11 +135,11 @@ void OverlayWindow::changed(const std::vector<PickRect>& areas, bool veilChanged
   for (const PickRect& area : areas) {
     // Out to whole pixels and one beyond, for the edges antialiasing touches.
     const QRectF r = local(area);
-    const QRect whole(QPoint(static_cast<int>(std::floor(r.left())) - 1,
-                             static_cast<int>(std::floor(r.top())) - 1),
-                      QPoint(static_cast<int>(std::ceil(r.right())) + 1,
-                             static_cast<int>(std::ceil(r.bottom())) + 1));
-    region += whole.intersected(inside);
+    const QRect box(QPoint(static_cast<int>(std::floor(r.left())) - 1,
+                           static_cast<int>(std::floor(r.top())) - 1),
+                    QPoint(static_cast<int>(std::ceil(r.right())) + 1,
+                           static_cast<int>(std::ceil(r.bottom())) + 1));
+    region += box.intersected(inside);
   }
   if (veilChanged) region += tipBox().toAlignedRect().adjusted(-1, -1, 1, 1);
   if (!region.isEmpty()) update(region);
