@@ -3,8 +3,8 @@
 background, at 1920x1080 and 3840x2160. Prints figures; never fails on them.
 
 Usage: peers.py NESTREL_BINARY PNG_CODECS_BINARY
-nestrel must be built with the editor's pages, whose overlay marks when it takes input. When each
-overlay shows its dimmed picture is read off the screen. Times are wall-clock on this machine: on a
+nestrel must be built with the editor's pages; its overlay says when it paints
+(NESTREL_OVERLAY_TRACE). When each overlay shows its dimmed picture is read off the screen. Times are wall-clock on this machine: on a
 busy machine they grow."""
 
 import json
@@ -21,10 +21,11 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 APP_TESTS = HERE.parent.parent / "shell" / "tests" / "app"
 sys.path.insert(0, str(APP_TESTS))
-import cdp  # noqa: E402
 from screen_watch import ScreenWatch  # noqa: E402
 from triggers import x_python  # noqa: E402
 RECORD = re.compile(r"^nestrel: console info: nestrel-test: (.*) \([^()]*:\d+\)$")
+# The overlay's paint trace: when a paint ended, in the machine's clock.
+PAINTED = re.compile(r"^nestrel: overlay paint .* at (\d+), ")
 
 
 def tree(pid):
@@ -86,42 +87,28 @@ class Screen:
             p.wait()
 
 
-# When the overlay page accepted input, in the machine's clock: its own performance mark, read
-# through the debugging protocol.
-OVERLAY_MARKS = """new Promise((resolve) => (function look() {
-  const [ready] = performance.getEntriesByName('nestrel-overlay-ready');
-  if (!ready) return setTimeout(look, 10);
-  resolve({ ready: performance.timeOrigin + ready.startTime });
-})())"""
-
-
 def probe(screen):
     """A point of the screen that every overlay dims and none draws its hints or controls over."""
     return screen.width // 5, screen.height * 4 // 5
 
 
-def overlay_marks(port):
-    session = cdp.Session(cdp.page_ending(port, "overlay.html"))
-    try:
-        return session.evaluate(OVERLAY_MARKS)
-    finally:
-        session.close()
-
-
 def nestrel(screen, binary, work):
-    port = cdp.free_port()
     env = dict(screen.env, NESTREL_PAGE_CONSOLE="1", QTWEBENGINE_DISABLE_SANDBOX="1",
-               XDG_RUNTIME_DIR=str(work), HOME=str(work),
-               QTWEBENGINE_REMOTE_DEBUGGING=f"127.0.0.1:{port}")
+               XDG_RUNTIME_DIR=str(work), HOME=str(work), NESTREL_OVERLAY_TRACE="1")
     script = work / "bench.js"
     script.write_text((APP_TESTS / "prelude.js").read_text() + (HERE / "bench_capture.js").read_text())
     env["NESTREL_TEST_SCRIPT"] = str(script)
     process = subprocess.Popen([binary, "--tray"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    records = []
-    threading.Thread(target=lambda: [records.append(json.loads(m.group(1))) for m in
-                                     map(RECORD.match, (l.decode(errors="replace").rstrip("\n")
-                                                        for l in process.stderr)) if m],
-                     daemon=True).start()
+    records, paints = [], []
+
+    def read():
+        for raw in process.stderr:
+            line = raw.decode(errors="replace").rstrip("\n")
+            if m := RECORD.match(line):
+                records.append(json.loads(m.group(1)))
+            elif m := PAINTED.match(line):
+                paints.append(int(m.group(1)))
+    threading.Thread(target=read, daemon=True).start()
 
     def wait(predicate, timeout=120):
         deadline = time.time() + timeout
@@ -142,12 +129,9 @@ def nestrel(screen, binary, work):
                                    env=screen.env, stdout=subprocess.PIPE, text=True)
         manager.stdout.readline()
         peak = idle
-        marks = None
         while not any(r.get("step") == "chosen" for r in records):
             now = memory(process.pid)
             peak = (max(peak[0], now[0]), max(peak[1], now[1]))
-            if marks is None and any(r.get("step") == "capture" for r in records):
-                marks = overlay_marks(port)
             time.sleep(0.02)
         capture = wait(lambda r: r.get("step") == "capture")
         chosen = wait(lambda r: r.get("step") == "chosen")
@@ -163,7 +147,8 @@ def nestrel(screen, binary, work):
         return {"idle PSS MiB": round(idle[0]),
                 "capture to overlay window shown (capture_region answered), ms, 220 ms wait excluded":
                 since(capture["answered"]),
-                "capture to overlay accepting input, ms, 220 ms wait excluded": since(marks["ready"]),
+                "capture to the overlay's first paint, ms, 220 ms wait excluded":
+                since(paints[0]) if paints else "never",
                 "capture to overlay showing the dimmed picture on screen, ms, 220 ms wait excluded":
                 since(shown) if shown else "never",
                 "region_chosen 1920x1080 to the clipboard (capture-copied in the page), ms": chosen["copied"],

@@ -16,11 +16,7 @@ cmake -S shell -B build/shell-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DNESTRE
   -DNESTREL_SHELL_TESTS=OFF -DNESTREL_SHELL_BENCH=ON >/dev/null
 cmake --build build/shell-bench
 build/shell-bench/png_codecs 3
-# The program with pages whose overlay reports when it shows the picture.
-pages=build/bench-pages
-rm -rf "$pages" && mkdir -p "$pages" && cp -r build/wasm/page/. "$pages"/
-[ -f "$pages/overlay.html" ] || cp shell/tests/app/overlay/* "$pages"/
 cmake -S shell -B build/shell-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DNESTREL_SHELL_TESTS=OFF \
-  -DNESTREL_WEB_DIR="$root/$pages" -DNESTREL_MAIN_PAGE=index.html >/dev/null
+  -DNESTREL_WEB_DIR="$root/build/wasm/page" -DNESTREL_MAIN_PAGE=index.html >/dev/null
 cmake --build build/shell-release
 python3 bench/capture/peers.py build/shell-release/nestrel build/shell-bench/png_codecs

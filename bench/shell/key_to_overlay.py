@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Print Screen to a region overlay that takes input, through each program's real trigger, on one
 Xvfb screen (1920x1080, openbox) in one run: nestrel in tray mode watching the key itself (its
-overlay's own mark read through the web engine's debugging protocol), then Flameshot and ksnip
+overlay's first paint read from its paint trace, NESTREL_OVERLAY_TRACE), then Flameshot and ksnip
 with the key bound to the command their users bind it to (their capture window shown); for each,
 when the screen shows the dimmed picture. Each release goes to the server through XTEST; each
 capture is cancelled with Escape. Prints figures, never fails on time.
 
 Usage: bench/shell/key_to_overlay.py path/to/nestrel   (built with the editor's page)"""
 
+import re
 import shutil
 import statistics
 import subprocess
@@ -19,16 +20,15 @@ HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE.parents[1] / "shell" / "tests" / "app"))
 sys.path.insert(0, str(HERE.parents[1] / "bench" / "capture"))
 
-import cdp  # noqa: E402
 from capture import show_known_picture  # noqa: E402
 from drive import Driver, Failure  # noqa: E402
-from peers import OVERLAY_MARKS  # noqa: E402
 from screen_watch import ScreenWatch  # noqa: E402
 from triggers import Client, openbox  # noqa: E402
 
 ROUNDS = 5
 OVERLAY = "^Select a region$"
 PROBE = (384, 864)  # dimmed by every overlay, under none of their hints
+PAINTED = re.compile(r"^nestrel: overlay paint .* at (\d+), ")
 
 
 def press_print(d):
@@ -38,36 +38,27 @@ def press_print(d):
     return float(next(line.split()[1] for line in presser.lines if line.startswith("released")))
 
 
-def overlay_marks(port, known):
-    """The marks of the overlay page that is not among the known ones, once it has them."""
+def first_paint(shell, after):
+    """When the overlay's first paint after the given line of standard error ended, in ms."""
     deadline = time.time() + 30
     while time.time() < deadline:
-        fresh = [p for p in cdp.pages(port) if p["id"] not in known and p["url"].endswith("overlay.html")]
-        if not fresh:
-            time.sleep(0.02)
-            continue
-        session = cdp.Session(fresh[0])
-        try:
-            return session.evaluate(OVERLAY_MARKS)
-        except (RuntimeError, ConnectionError):
-            time.sleep(0.02)  # a page that went away meanwhile: look again
-        finally:
-            session.close()
-    raise Failure("no overlay took input within 30 s")
+        for line in shell.lines[after:]:
+            if m := PAINTED.match(line):
+                return float(m.group(1))
+        time.sleep(0.02)
+    raise Failure("no overlay painted within 30 s")
 
 
 def nestrel(d):
-    port = cdp.free_port()
-    d.env["QTWEBENGINE_REMOTE_DEBUGGING"] = f"127.0.0.1:{port}"
+    d.env["NESTREL_OVERLAY_TRACE"] = "1"
     shell = d.shell("--tray")
     time.sleep(8)  # started and idle in the tray
-    ready, painted = [], []
+    first, painted = [], []
     for _ in range(ROUNDS):
-        known = {page["id"] for page in cdp.pages(port)}
+        mark = len(shell.lines)
         watch = ScreenWatch(d.env, *PROBE)
         released = press_print(d)
-        marks = overlay_marks(port, known)
-        ready.append(marks["ready"] - released)
+        first.append(first_paint(shell, mark) - released)
         shown = watch.changed()
         if shown:
             painted.append(shown - released)
@@ -75,7 +66,7 @@ def nestrel(d):
         d.desktop.wait_visible(False, OVERLAY, timeout=20)
         time.sleep(1)
     shell.stop()
-    return {"to the overlay taking input": ready, "to the dimmed picture on screen": painted}
+    return {"to the overlay's first paint": first, "to the dimmed picture on screen": painted}
 
 
 def peer(d, start, command, window_class):

@@ -17,7 +17,6 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "shell" / "tests" / "app"))
 
-import cdp  # noqa: E402
 from drive import check  # noqa: E402
 from wayland import Program, Session, dimmed, known, main_window_back, near, wait_for  # noqa: E402
 
@@ -68,10 +67,8 @@ def measure(session, binary, captures, figures):
             wait_for(lambda: near(session.pixel(*probe) or (), dimmed(known(*probe))), "no dimmed picture",
                      timeout=60)
             totals.append(time.time() * 1000 - started)
-            overlay = wait_for(lambda: cdp.wait_page(program.port, "/overlay.html", timeout=5), "no overlay")
             shown.append(answered - started)
-            overlay.key("Escape", "Escape", 27, closes=True)
-            overlay.close()
+            session.key("Escape")
             main_window_back(session, program)
         warm = sorted(totals[1:])
         figures.append(("the program's first capture_region to the dimmed picture on the output, 1920x1080, ms",

@@ -102,6 +102,14 @@ void Overlay::start(double ratio) {
   const double w = picture_->width;
   const double h = picture_->height;
   picker_ = startPicker(w, h, frames_, w / ratio, h / ratio);
+  // The bar's size is its widgets'; the label's height its font's.
+  const OverlayBar probe([] {}, [] {}, nullptr);
+  const QFontMetricsF measure(font_);
+  metrics_.barWidth = probe.width();
+  metrics_.barHeight = probe.height();
+  metrics_.labelHeight =
+      std::round(measure.ascent()) + std::round(measure.descent()) + 2 * LABEL_PADDING_Y;
+  shadow_ = barShadow(metrics_.barWidth, metrics_.barHeight, ratio);
 }
 
 OverlayWindow* Overlay::addWindow(const QRect& part, double ratio) {
@@ -115,7 +123,8 @@ OverlayLayout Overlay::currentLayout() const {
   OverlayMetrics metrics = metrics_;
   if (view.size.shown) {
     const QFontMetricsF measure(font_);
-    metrics.labelWidth = measure.horizontalAdvance(QString::fromStdString(view.sizeText)) + 2 * 7;
+    metrics.labelWidth =
+        measure.horizontalAdvance(QString::fromStdString(view.sizeText)) + 2 * LABEL_PADDING_X;
   }
   return layOut(view, metrics);
 }
@@ -143,16 +152,6 @@ void Overlay::showPerOutput(const std::vector<std::pair<QScreen*, QRect>>& parts
 }
 
 void Overlay::changed() {
-  if (metrics_.barWidth == 0 && !windows_.empty()) {
-    // The bar's size is its widgets'; the label's height its font's.
-    const OverlayBar probe([] {}, [] {}, nullptr);
-    const QFontMetricsF measure(font_);
-    metrics_.barWidth = probe.width();
-    metrics_.barHeight = probe.height();
-    metrics_.labelHeight = std::round(measure.ascent()) + std::round(measure.descent()) + 2 * 3;
-    shadow_ =
-        barShadow(metrics_.barWidth, metrics_.barHeight, windows_.front()->devicePixelRatioF());
-  }
   const OverlayLayout now = currentLayout();
   const std::vector<PickRect> areas = changedAreas(layout_, now);
   const bool veilChanged = layout_.veil != now.veil;

@@ -51,7 +51,7 @@ class Overlay : public QObject {
   void start(double ratio);
   OverlayWindow* addWindow(const QRect& part, double ratio);
   OverlayLayout currentLayout() const;
-  // After any input: every window repaints what changed in its part, and sends what was decided.
+  // After any input: every window repaints what changed in its part.
   void changed();
   void sendCommand(const PickerCommand& command);
 

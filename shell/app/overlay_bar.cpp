@@ -69,7 +69,7 @@ OverlayBar::OverlayBar(std::function<void()> drop, std::function<void()> take, Q
   QFont bold = font();
   bold.setPixelSize(13);
   bold.setWeight(QFont::DemiBold);
-  const int text = static_cast<int>(std::ceil(QFontMetricsF(bold).horizontalAdvance("Capture")));
+  const int text = static_cast<int>(std::lround(QFontMetricsF(bold).horizontalAdvance("Capture")));
   takeButton->setFixedSize(text + 2 * 12 + 2 * BORDER, BUTTON_HEIGHT);
   dropButton->setFixedSize(BUTTON_HEIGHT, BUTTON_HEIGHT);
   for (QPushButton* button : {static_cast<QPushButton*>(dropButton), takeButton}) {

@@ -36,8 +36,6 @@ constexpr double FRAME_WIDTH = 2;
 constexpr double FRAME_RADIUS = 8;
 constexpr double GRIP_RADIUS = 2;
 constexpr double LABEL_RADIUS = 5;
-constexpr double LABEL_PADDING_X = 7;
-constexpr double LABEL_PADDING_Y = 3;
 constexpr double TIP_TOP = 24;
 constexpr double TIP_RADIUS = 8;
 constexpr double TIP_PADDING_X = 14;
@@ -113,7 +111,13 @@ PickPoint OverlayWindow::pageAt(QPointF at) const {
 }
 
 QRectF OverlayWindow::local(const PickRect& r) const {
-  return {r.x - origin_.x(), r.y - origin_.y(), r.w, r.h};
+  // On whole device pixels, as a browser lays boxes out: an edge grip centred on a selection of
+  // odd size would otherwise straddle two pixels, blurred.
+  const double ratio = devicePixelRatioF();
+  const auto snap = [ratio](double v) { return std::floor(v * ratio + 0.5) / ratio; };
+  const double x = r.x - origin_.x();
+  const double y = r.y - origin_.y();
+  return QRectF(QPointF(snap(x), snap(y)), QPointF(snap(x + r.w), snap(y + r.h)));
 }
 
 QRectF OverlayWindow::tipBox() const {
@@ -121,7 +125,8 @@ QRectF OverlayWindow::tipBox() const {
   const double w = metrics.horizontalAdvance(overlay_.tip_) + 2 * TIP_PADDING_X;
   const double h = lineHeight(metrics) + 2 * TIP_PADDING_Y;
   // Centred on this window: each output has its own hint.
-  return {std::round((width() - w) / 2), TIP_TOP, w, h};
+  const double left = std::round((width() - w) / 2);
+  return {left, TIP_TOP, std::round(left + w) - left, h};
 }
 
 void OverlayWindow::changed(const std::vector<PickRect>& areas, bool veilChanged) {
@@ -130,11 +135,11 @@ void OverlayWindow::changed(const std::vector<PickRect>& areas, bool veilChanged
   for (const PickRect& area : areas) {
     // Out to whole pixels and one beyond, for the edges antialiasing touches.
     const QRectF r = local(area);
-    const QRect whole(QPoint(static_cast<int>(std::floor(r.left())) - 1,
-                             static_cast<int>(std::floor(r.top())) - 1),
-                      QPoint(static_cast<int>(std::ceil(r.right())) + 1,
-                             static_cast<int>(std::ceil(r.bottom())) + 1));
-    region += whole.intersected(inside);
+    const QRect box(QPoint(static_cast<int>(std::floor(r.left())) - 1,
+                           static_cast<int>(std::floor(r.top())) - 1),
+                    QPoint(static_cast<int>(std::ceil(r.right())) + 1,
+                           static_cast<int>(std::ceil(r.bottom())) + 1));
+    region += box.intersected(inside);
   }
   if (veilChanged) region += tipBox().toAlignedRect().adjusted(-1, -1, 1, 1);
   if (!region.isEmpty()) update(region);
@@ -234,12 +239,14 @@ void OverlayWindow::paintEvent(QPaintEvent* event) {
     const auto now = std::chrono::steady_clock::now();
     const auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
     const QRect r = event->region().boundingRect();
+    long long area = 0;
+    for (const QRect& part : event->region()) area += 1LL * part.width() * part.height();
     say("overlay paint " + std::to_string(ms(now - started)) + " ms, " +
         (input_.time_since_epoch().count() ? std::to_string(ms(now - input_)) : "-") +
         " ms after the input, at " + std::to_string(QDateTime::currentMSecsSinceEpoch()) + ", " +
         std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) +
         "x" + std::to_string(r.height()) + " in " + std::to_string(event->region().rectCount()) +
-        " rectangles");
+        " rectangles of " + std::to_string(area) + " pixels");
   }
 }
 

@@ -3,6 +3,8 @@
 // the selection and ends 6 px inside it.
 #include "core/picker_layout.h"
 
+#include <algorithm>
+
 namespace nestrel {
 
 namespace {
@@ -19,6 +21,41 @@ PickRect grown(const PickRect& r, double left, double top, double right, double 
 PickRect holeExtent(const PickRect& hole) {
   const double out = GRIP_OUTSIDE - 1;
   return grown(hole, out, out, out, out);
+}
+
+// The parts of a that b does not cover: above, below, and beside it within its rows.
+void minus(std::vector<PickRect>& out, const PickRect& a, const PickRect& b) {
+  const double top = std::max(a.y, std::min(b.y, a.y + a.h));
+  const double bottom = std::min(a.y + a.h, std::max(b.y + b.h, a.y));
+  const double left = std::max(a.x, std::min(b.x, a.x + a.w));
+  const double right = std::min(a.x + a.w, std::max(b.x + b.w, a.x));
+  const auto add = [&out](PickRect r) {
+    if (r.w > 0 && r.h > 0) out.push_back(r);
+  };
+  add({a.x, a.y, a.w, top - a.y});
+  add({a.x, bottom, a.w, a.y + a.h - bottom});
+  add({a.x, top, left - a.x, bottom - top});
+  add({right, top, a.x + a.w - right, bottom - top});
+}
+
+// A selection's border and grips: the band along each edge of its extent, as deep as a grip
+// reaches inside.
+void edges(std::vector<PickRect>& out, const PickRect& hole) {
+  const PickRect e = holeExtent(hole);
+  const double depth = std::min({GRIP_SIZE + 1, e.w, e.h});
+  out.push_back({e.x, e.y, e.w, depth});
+  out.push_back({e.x, e.y + e.h - depth, e.w, depth});
+  out.push_back({e.x, e.y, depth, e.h});
+  out.push_back({e.x + e.w - depth, e.y, depth, e.h});
+}
+
+// A selection that moved or changed size: the picture inside both stays as it was, undimmed;
+// what changed is where one holds and the other does not, and both outlines.
+void holeChanged(std::vector<PickRect>& out, const PickRect& before, const PickRect& after) {
+  minus(out, before, after);
+  minus(out, after, before);
+  edges(out, before);
+  edges(out, after);
 }
 
 PickRect barExtent(const PickRect& bar) {
@@ -91,7 +128,11 @@ PickPress hitTest(const OverlayLayout& layout, PickPoint at) {
 
 std::vector<PickRect> changedAreas(const OverlayLayout& before, const OverlayLayout& after) {
   std::vector<PickRect> out;
-  compare(out, before.hole, after.hole, holeExtent);
+  if (before.hole && after.hole) {
+    if (before.hole != after.hole) holeChanged(out, *before.hole, *after.hole);
+  } else {
+    compare(out, before.hole, after.hole, holeExtent);
+  }
   compare(out, before.frame, after.frame, itself);
   if (before.labelText != after.labelText && before.label && after.label &&
       before.label == after.label) {

@@ -25,6 +25,9 @@ struct OverlayMetrics {
 inline constexpr double GRIP_SIZE = 11;
 inline constexpr double GRIP_OUTSIDE = 6;
 inline constexpr double GRIP_REACH = 8;
+// The size label's room around its text.
+inline constexpr double LABEL_PADDING_X = 7;
+inline constexpr double LABEL_PADDING_Y = 3;
 // The bar's shadow: 6 px down, blurred over 20 px.
 inline constexpr double BAR_SHADOW_OFFSET = 6;
 inline constexpr double BAR_SHADOW_BLUR = 20;

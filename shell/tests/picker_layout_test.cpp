@@ -89,8 +89,15 @@ TEST(PickerLayout, AChangeRepaintsWhatItMovedOnly) {
   EXPECT_TRUE(covers(pulled, 96, 96)) << "the old nw grip";
   EXPECT_TRUE(covers(pulled, 105, 150)) << "what the grip uncovered, now dimmed";
   EXPECT_TRUE(covers(pulled, 404, 304)) << "the se grip, which stays but lies in both";
+  EXPECT_TRUE(covers(pulled, 105, 80)) << "the label, which moved with the edge";
+  EXPECT_FALSE(covers(pulled, 250, 200)) << "inside both, the picture shows as it did";
   EXPECT_FALSE(covers(pulled, 600, 600));
-  EXPECT_LT(extent(pulled), 3 * 310.0 * 210) << "two holes and the label, not the picture";
+  EXPECT_LT(extent(pulled), 0.6 * 300 * 200) << "strips and the label, not the selection";
+
+  // Moved: the same picture stays undimmed where both lie.
+  const auto moved = changedAreas(selecting(a, true), selecting({130, 120, 300, 200}, true));
+  EXPECT_TRUE(covers(moved, 110, 110) && covers(moved, 420, 310));
+  EXPECT_FALSE(covers(moved, 250, 200));
 
   const auto released = changedAreas(selecting(a, true), selecting(a));
   EXPECT_TRUE(covers(released, 300, 320)) << "the bar appears";

@@ -311,6 +311,15 @@ def main_window_back(session, program):
     wait_for(lambda: not session.overlays(), "an overlay stayed open", timeout=10)
 
 
+def visit_outputs(session):
+    """The pointer over each output in turn. With a virtual pointer on the seat, this sway draws
+    the second output again only once the cursor has been over it: a window mapped there
+    meanwhile would not show in its pixels."""
+    for output in reversed(range(session.outputs)):
+        session.cursor("move", output * WIDTH + 960, 900)
+        time.sleep(0.2)
+
+
 def check_clipboard_region(session, left, top, what):
     """The Wayland clipboard holds the 400 by 300 pixels of the background from (left, top)."""
     clip = subprocess.run(["wl-paste", "--no-newline", "--type", "image/png"], env=session.client_env(),
@@ -448,6 +457,8 @@ def two_outputs(binary):
             wait_for(lambda: "nestrel" in session.tree(), "the main window never showed")
             launch = program.second_launch("--capture")
             check(launch.returncode == 0, f"nestrel --capture ended with {launch.returncode}")
+            wait_for(lambda: len(session.overlays()) == 2, "no overlay window on each output", timeout=30)
+            visit_outputs(session)
             for x in (400, WIDTH + 400):
                 wait_for(lambda x=x: near(session.pixel(x, 700) or (), dimmed(known(x, 700))),
                          f"the output at {x} never showed its part of the picture, dimmed")
@@ -470,10 +481,12 @@ def two_outputs(binary):
             launch = program.second_launch("--capture")
             check(launch.returncode == 0, f"nestrel --capture ended with {launch.returncode}")
             wait_for(lambda: len(session.overlays()) == 2, "no overlay window on each output", timeout=30)
+            visit_outputs(session)
             for x in (400, WIDTH + 400):
                 wait_for(lambda x=x: near(session.pixel(x, 700) or (), dimmed(known(x, 700))),
                          f"the output at {x} never showed its part of the picture, dimmed")
             session.drag((WIDTH - 200, 300), (WIDTH + 200, 600))
+            visit_outputs(session)
             # Inside the selection the picture shows as it is on both outputs; beside it, dimmed.
             for x, inside in ((WIDTH - 100, True), (WIDTH + 100, True), (WIDTH + 300, False), (WIDTH - 300, False)):
                 want = known(x, 450)[:3] if inside else dimmed(known(x, 450))

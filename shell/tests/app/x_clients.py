@@ -22,6 +22,9 @@ at a time.
   x_clients.py pixel X Y
                         writes the red, green and blue the screen shows at (X, Y), as
                         "R G B", and ends
+  x_clients.py screen PATH
+                        writes what the whole screen shows to PATH as a binary PPM file (8-bit
+                        RGB), read in strips, and ends
   x_clients.py changes X Y
                         writes "watching R G B" with the colour the screen shows at (X, Y),
                         then "changed MS R G B" with the wall-clock time in milliseconds at
@@ -29,7 +32,6 @@ at a time.
                         ends; for the benchmarks, which time what a person sees"""
 
 import sys
-
 import time
 
 from Xlib import X, XK, Xatom, display, error
@@ -217,6 +219,23 @@ def pixel(d, x, y):
     say(*colour_at(d, x, y))
 
 
+def screen(d, path):
+    root = d.screen().root
+    geometry = root.get_geometry()
+    width, height = geometry.width, geometry.height
+    with open(path, "wb") as out:
+        out.write(f"P6\n{width} {height}\n255\n".encode())
+        for top in range(0, height, 128):
+            strip = min(128, height - top)
+            data = root.get_image(0, top, width, strip, X.ZPixmap, 0xffffffff).data
+            stride = len(data) // strip
+            for y in range(strip):
+                row = data[y * stride:y * stride + width * 4]
+                rgb = bytearray(width * 3)
+                rgb[0::3], rgb[1::3], rgb[2::3] = row[2::4], row[1::4], row[0::4]
+                out.write(rgb)
+
+
 def changes(d, x, y):
     first = colour_at(d, x, y)
     say("watching", *first)
@@ -230,7 +249,7 @@ def changes(d, x, y):
 
 def main():
     modes = {"focus": focus, "grab": grab, "locks": locks, "presses": presses,
-             "clipboard-manager": clipboard_manager, "pixel": pixel,
+             "clipboard-manager": clipboard_manager, "pixel": pixel, "screen": screen,
              "changes": changes, "clipboard-watch": clipboard_watch}
     if len(sys.argv) < 2 or sys.argv[1] not in modes:
         sys.exit(__doc__)
