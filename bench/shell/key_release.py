@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Key release to "nestrel://capture" reaching the page: the real nestrel under Xvfb with
-openbox, Print Screen pressed and released 50 times through XTEST, each release timed from the
-moment it went to the X server to the moment the page's listener ran. Prints figures, never fails
-on time.
+"""Key release to nestrel taking the capture request: the real nestrel under Xvfb with openbox,
+Print Screen pressed and released 50 times through XTEST, each release timed from the moment it
+went to the X server to the moment nestrel traced the request. Prints figures, never fails on
+time.
 
 Usage: bench/shell/key_release.py path/to/nestrel   (built by scripts/test-shell.sh)"""
 
@@ -28,7 +28,7 @@ def measure(d):
     arrived = capture_times(shell)
     check(len(sent) == PRESSES and len(arrived) == PRESSES, f"{len(sent)} presses, {len(arrived)} requests")
     delays = sorted(a - s for s, a in zip(sent, arrived))
-    d.figures.append((f"Print Screen release to the page's capture request, median of {PRESSES}, ms",
+    d.figures.append((f"Print Screen release to the capture request, median of {PRESSES}, ms",
                       round(statistics.median(delays), 1)))
     d.figures.append(("the same, fastest and slowest, ms", (round(delays[0], 1), round(delays[-1], 1))))
     presser.stop()

@@ -179,7 +179,7 @@ def captures_and_delivers(d):
     d.desktop.wait_visible(True)
     check(not d.desktop.xdotool("search", "--onlyvisible", "--name", OVERLAY), "the overlay stayed open")
     shell.check_stderr()
-    d.figures.append(("capture_region at 1920x1080 (220 ms wait included), ms", round(capture["ms"])))
+    d.figures.append(("capture_region at 1920x1080, the editor on screen before, ms", round(capture["ms"])))
     d.figures.append(("captured_desktop round trip at 1920x1080, ms", round(desktop["ms"])))
 
 
