@@ -101,9 +101,8 @@ TEST_F(Capture, AFailedPhotographBringsTheMainWindowBackAsItWas) {
     host.photographFails = fails;
     host.main = {true, true};
     EXPECT_EQ(send("capture_region"), (Outcome{false, text}));
-    EXPECT_EQ(host.log,
-              (std::vector<std::string>{"hide", "wait until hidden 220", "photograph",
-                                        "restore maximized"}));
+    EXPECT_EQ(host.log, (std::vector<std::string>{"hide", "wait until hidden 220", "photograph",
+                                                  "restore maximized"}));
     EXPECT_FALSE(slot.capture);
     EXPECT_FALSE(slot.wasMaximized) << "only a successful capture notes it";
   }
