@@ -159,7 +159,8 @@ def escape_changes_nothing(d):
         deadline = time.time() + 10
         while time.time() < deadline and d.desktop.xdotool("search", "--onlyvisible", "--name", OVERLAY):
             time.sleep(0.05)
-        check(not d.desktop.xdotool("search", "--onlyvisible", "--name", OVERLAY), f"{cancel[:2]} left the overlay open")
+        check(not d.desktop.xdotool("search", "--onlyvisible", "--name", OVERLAY),
+              f"{cancel[:2]} left the overlay open")
     check(not [r for r in shell.records() if "event" in r], "a cancelled capture sent events")
     shell.check_stderr()
 
