@@ -4,8 +4,8 @@ background, at 1920x1080 and 3840x2160. Prints figures; never fails on them.
 
 Usage: peers.py NESTREL_BINARY PNG_CODECS_BINARY
 nestrel must be built with the editor's pages; its overlay says when it paints
-(NESTREL_OVERLAY_TRACE). When each overlay shows its dimmed picture is read off the screen. Times are wall-clock on this machine: on a
-busy machine they grow."""
+(NESTREL_OVERLAY_TRACE). When each overlay shows its dimmed picture is read off the screen. Times
+are wall-clock on this machine: on a busy machine they grow."""
 
 import json
 import os

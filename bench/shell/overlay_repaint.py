@@ -9,7 +9,6 @@ fails on time.
 
 Usage: bench/shell/overlay_repaint.py path/to/nestrel   (needs python3-xlib)"""
 
-import os
 import re
 import statistics
 import subprocess

@@ -124,7 +124,8 @@ def escape(d):
 
 def escape_changes_nothing(d):
     """Escape on the overlay: no picture, no event, and a main window hidden in the tray stays hidden.
-    The next capture in the same program shows the desktop as it is then, not the one before."""
+    The next capture in the same program shows the desktop as it is then, not the one before. The
+    right button, the menu key and the bar's × cancel as well."""
     desktop_without_print_binding(d)
     shell = d.shell("--tray", script="end_to_end.js")
     shell.wait_trace("started")
@@ -148,6 +149,20 @@ def escape_changes_nothing(d):
     check(all(abs(a - b) <= 8 for a, b in zip(shown, dimmed)),
           f"the second overlay shows {shown} where the desktop, now #3060c0, dimmed is {dimmed}")
     escape(d)
+    # The other ways to cancel: the right button, the menu key, and the × of a selection's bar.
+    for cancel in (["click", "3"], ["key", "Menu"],
+                   ["mousemove", "300", "200", "mousedown", "1", "mousemove", "500", "300", "mousemove", "700", "400",
+                    "mouseup", "1", "mousemove", str(700 - 128 + 6 + 15), str(400 + 8 + 6 + 15), "click", "1"]):
+        time.sleep(0.5)  # past the spacing of capture requests
+        d.desktop.xdotool("key", "Print")
+        overlay_up(d, shell)
+        d.desktop.xdotool(*cancel)
+        deadline = time.time() + 10
+        while time.time() < deadline and d.desktop.xdotool("search", "--onlyvisible", "--name", OVERLAY):
+            time.sleep(0.05)
+        check(not d.desktop.xdotool("search", "--onlyvisible", "--name", OVERLAY),
+              f"{cancel[:2]} left the overlay open")
+    check(not [r for r in shell.records() if "event" in r], "a cancelled capture sent events")
     shell.check_stderr()
 
 

@@ -80,7 +80,8 @@ def look(env, width, height, sel, work, frame=None, scale=1):
             time.sleep(0.1)
         time.sleep(0.5)
         before = Screenshot(env, work / "before.ppm", scale)
-        check((before.width, before.height) == (width * scale, height * scale), f"screen {before.width}x{before.height}")
+        check((before.width, before.height) == (width * scale, height * scale),
+              f"screen {before.width}x{before.height}")
         for x, y in ((5, 5), (width // 3, height // 2), (width - 1, height - 1), (right - 1, bottom)):
             expect(before, x, y, half(picture(x, y)), "the veil")
         # The hint: 65 % black over the veil, 24 px from the top, centred.
@@ -115,7 +116,8 @@ def look(env, width, height, sel, work, frame=None, scale=1):
             if x < width and y < height:
                 expect(shot, x, y, half(picture(x, y)), "the dimming around the selection")
         expect(shot, width // 2, 27, half(picture(width // 2, 27)), "where the hint was")
-        for x, y in ((left + w // 3, top), (left + w // 3, bottom - 1), (left, top + h // 4), (right - 1, top + h // 4)):
+        for x, y in ((left + w // 3, top), (left + w // 3, bottom - 1), (left, top + h // 4),
+                     (right - 1, top + h // 4)):
             expect(shot, x, y, (255, 255, 255), "the selection's border")
         # Grips: white 11 px squares from 5 px outside the border, with a 1 px border of 55 % black.
         # (The se grip lies under the bar's shadow.)
