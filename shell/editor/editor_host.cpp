@@ -139,7 +139,13 @@ void EditorHost::relay(const ChannelMessage& message) {
     // Asked before the event goes: the page replaces its document only once it has decoded the
     // picture, so this is the document the event replaces.
     askPage([this](std::optional<std::string> before) {
-      noteKeptOnceChanged(before.value_or(std::string()), CHANGE_POLLS);
+      if (before) {
+        noteKeptOnceChanged(*before, CHANGE_POLLS);
+      } else {
+        // The page is still starting: the first document it shows is the one it starts with,
+        // which the event then replaces.
+        noteKeptAfterStart(CHANGE_POLLS);
+      }
     });
   }
   window_->page()->bridge()->send(QString::fromStdString(name), payload);
@@ -215,6 +221,17 @@ void EditorHost::noteKeptOnceChanged(std::string before, int triesLeft) {
     if (triesLeft <= 0) return;
     QTimer::singleShot(CHANGE_POLL_MS, this,
                        [this, before, triesLeft] { noteKeptOnceChanged(before, triesLeft - 1); });
+  });
+}
+
+void EditorHost::noteKeptAfterStart(int triesLeft) {
+  askPage([this, triesLeft](std::optional<std::string> now) {
+    if (now) {
+      noteKeptOnceChanged(*now, triesLeft);
+    } else if (triesLeft > 0) {
+      QTimer::singleShot(CHANGE_POLL_MS, this,
+                         [this, triesLeft] { noteKeptAfterStart(triesLeft - 1); });
+    }
   });
 }
 

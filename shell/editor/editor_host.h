@@ -46,6 +46,7 @@ class EditorHost : public QObject {
   // Whether the page's document is what was last opened, saved or captured; asked of the page.
   void noteKept();
   void noteKeptOnceChanged(std::string before, int triesLeft);
+  void noteKeptAfterStart(int triesLeft);
   void askPage(std::function<void(std::optional<std::string>)> then);
   void checkIdle();
   void runTestScript();

@@ -1,10 +1,9 @@
-// The editor program's side of the tests of its life: when its page is interactive, the capture it
-// receives, and how many marks its document holds whenever that changes.
+// The editor program's side of the tests of its life: when its page is interactive, the document
+// handed over, and what its document holds whenever that changes.
 (async () => {
+  // An event that arrives before anyone listens waits for its first listener: the document handed
+  // over is this script's to report, the screenshot is the editor's own to take.
   nestrelShell.listen('nestrel://opened', (payload) => report({ event: 'nestrel://opened', payload }));
-  nestrelShell.listen('nestrel://captured', (payload) => {
-    report({ event: 'nestrel://captured', bytes: payload.length });
-  });
   await interactive();
   report({ ready: Date.now(), pid: 'editor' });
   let marks = -1;

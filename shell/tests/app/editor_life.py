@@ -70,8 +70,10 @@ def on_demand(d):
     d.desktop.wait_visible(False, name=OVERLAY)
     wait_editors(shell, 0, "a cancel of a capture that started the editor")
 
+    # At once, while the editor started for it is still loading its page: the screenshot reaches
+    # a page that is not yet listening, and must still count as kept once it shows.
     d.desktop.xdotool("key", "Print")
-    overlay_up(d, shell)
+    shell.wait_trace("overlay shown", count=2)
     region(d)
     shell.wait_record(lambda r: r.get("title") == "Screenshot", "the screenshot in the editor", timeout=30)
     d.desktop.wait_visible(True)
