@@ -25,12 +25,20 @@ void Shell::sendEditor(const Json& header, std::string_view body) {
 }
 
 void Shell::fromEditor(const ChannelMessage& message) {
+  // A field of the wrong kind is refused with its reason, like a frame that cannot be read.
+  try {
+    handleEditorMessage(message);
+  } catch (const Json::exception& wrong) {
+    say("refused a message from the editor: " + std::string(wrong.what()));
+  }
+}
+
+void Shell::handleEditorMessage(const ChannelMessage& message) {
   const Json& h = message.header;
   if (message.type == "command") {
     const long long id = h.value("id", 0LL);
     const std::string name = h.value("name", std::string());
-    // The editor's own Capture command is a trigger like the others, except that it always
-    // asks: the person pressed it in the window that the capture hides.
+    // The editor's own Capture command is a capture request as much as a key is.
     if (name == "capture_region") trace("capture requested");
     run(name, message.body, [this, id](const Outcome& outcome) {
       sendEditor({{"type", "answer"}, {"id", id}, {"ok", outcome.ok}}, outcome.text);

@@ -84,6 +84,7 @@ class Shell : public QObject, public Host {
   // The editor program (editor_link.cpp).
   bool ensureEditor();
   void fromEditor(const ChannelMessage& message);
+  void handleEditorMessage(const ChannelMessage& message);
   void editorEnded(bool failed);
   void sendEditor(const Json& header, std::string_view body = {});
   void trace(const char* what);

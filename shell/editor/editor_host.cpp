@@ -96,6 +96,15 @@ void EditorHost::dispatch(Bridge* bridge, int id, const QString& name,
 }
 
 void EditorHost::received(const ChannelMessage& message) {
+  // A field of the wrong kind is refused with its reason, like a frame that cannot be read.
+  try {
+    handle(message);
+  } catch (const Json::exception& wrong) {
+    say("refused a message from nestrel: " + std::string(wrong.what()));
+  }
+}
+
+void EditorHost::handle(const ChannelMessage& message) {
   const Json& h = message.header;
   if (message.type == "answer") {
     const auto found = pending_.find(h.value("id", 0LL));

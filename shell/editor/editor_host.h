@@ -35,6 +35,7 @@ class EditorHost : public QObject {
 
  private:
   void received(const ChannelMessage& message);
+  void handle(const ChannelMessage& message);
   void dispatch(Bridge* bridge, int id, const QString& name, const QString& argumentsJson);
   void relay(const ChannelMessage& message);
   void hide(const Json& request);

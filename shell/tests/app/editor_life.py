@@ -161,6 +161,24 @@ def without_an_editor(d):
         shell.check_stderr()
 
 
+def broken_messages(d):
+    """An editor that sends what cannot be read: each message is refused with its reason, the
+    next one is still answered, and nestrel runs on."""
+    shell = started(d, NESTREL_EDITOR=str(Path(__file__).with_name("fake_editor.py")))
+    code, _, _ = d.launch()
+    check(code == 0, f"the launch exited with {code}")
+    deadline = time.time() + 20
+    while "nestrel: fake editor: answered" not in shell.lines and time.time() < deadline:
+        time.sleep(0.05)
+    check("nestrel: fake editor: answered" in shell.lines, f"the good message went unanswered: {shell.lines[-5:]}")
+    refused = [line for line in shell.lines if "refused a message" in line]
+    check(len(refused) == 2 and "header is not JSON" in refused[0] and "type must be number" in refused[1],
+          f"refusals: {refused}")
+    check(shell.process.poll() is None, "nestrel ended")
+    shell.check_stderr()
+
+
 SCENARIOS = [("editor on demand", on_demand), ("unsaved work keeps the editor", unsaved_work_stays),
              ("a document wakes the editor", document_wakes_the_editor),
-             ("capture without an editor", without_an_editor)]
+             ("capture without an editor", without_an_editor),
+             ("broken channel messages", broken_messages)]
