@@ -249,8 +249,8 @@ def shortcut_held_elsewhere(d):
                              "--width", "120", "--heighttype", "pixel", "--height", "32"],
                             env=dict(d.env), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        found = d.desktop.xdotool("search", "--sync", "--class", "trayer", timeout=15)
-        check(found, "the tray did not start")
+        found = d.desktop.xdotool("search", "--sync", "--class", "trayer", timeout=45)  # slow to start on a busy machine
+        check(found, f"the tray did not start (its process {'ended' if tray.poll() is not None else 'runs'})")
         time.sleep(0.3)
         for on in (False, True):
             # Nestrel keeps none of its grabs, not even under Num Lock, where the other program
