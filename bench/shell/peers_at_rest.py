@@ -18,7 +18,7 @@ For each size:
 - `flameshot gui` (with its daemon running, as for a person who binds the key to it) and
   `ksnip -r`, each bound to Print in openbox: the times.
 Then a table of medians (min-max) per program and size, the ratios nestrel/peer, and where the
-figures stand against the targets of issue 28.
+figures stand against the targets set for them.
 
 The picture counts as shown when four probe points of the root window show the wallpaper's own
 colours scaled by one common factor (dim_watch.py), the same test for every program; an overlay's
@@ -690,7 +690,7 @@ def report(results, count, enter):
                 cell = f"{ratio(mine[when].pss, theirs.pss)} (anon {ratio(mine[when].anon, theirs.anon)})"
             print(f"| resting {when} the captures, {size} | {cell} | | |")
 
-    print("\nTargets of issue 28, nestrel:")
+    print("\nTargets, nestrel:")
     for size in sizes:
         got = results[size]
         mine = got.get("nestrel", {})
