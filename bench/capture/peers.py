@@ -22,26 +22,11 @@ HERE = Path(__file__).resolve().parent
 APP_TESTS = HERE.parent.parent / "shell" / "tests" / "app"
 sys.path.insert(0, str(APP_TESTS))
 from screen_watch import ScreenWatch  # noqa: E402
+from drive import process_tree as tree  # noqa: E402
 from triggers import x_python  # noqa: E402
 RECORD = re.compile(r"^nestrel: console info: nestrel-test: (.*) \([^()]*:\d+\)$")
 # The overlay's paint trace: when a paint ended, in the machine's clock.
 PAINTED = re.compile(r"^nestrel: overlay paint .* at (\d+), ")
-
-
-def tree(pid):
-    children = {}
-    for stat in Path("/proc").glob("[0-9]*/stat"):
-        try:
-            fields = stat.read_text().rsplit(")", 1)[1].split()
-            children.setdefault(int(fields[1]), []).append(int(stat.parent.name))
-        except (OSError, IndexError):
-            pass
-    out, todo = [], [pid]
-    while todo:
-        p = todo.pop()
-        out.append(p)
-        todo.extend(children.get(p, []))
-    return out
 
 
 def memory(pid):

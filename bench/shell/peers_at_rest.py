@@ -53,24 +53,16 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 X_CLIENTS = HERE.parents[1] / "shell" / "tests" / "app" / "x_clients.py"
 sys.path.insert(0, str(HERE))
+sys.path.insert(0, str(X_CLIENTS.parent))
+from drive import process_tree as descendants  # noqa: E402
 from photo_desktop import photo_png  # noqa: E402
+from wayland import MINIMAL_BUS  # noqa: E402
 
 PROBES = ((0.2, 0.8), (0.8, 0.8), (0.8, 0.25), (0.3, 0.3))  # clear of every overlay's hints
 HOLD = 0.3  # the picture stays on screen this long before Escape
 PAUSE = 1.0  # between captures in a row
 PEAK_HOLD = 1.5  # the overlay held open while its memory is sampled
 EDITOR_LINGER = 65  # seconds: a hidden editor with nothing unsaved ends after a minute
-MINIMAL_BUS = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir={folder}</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/><allow own="*"/>
-  </policy>
-</busconfig>
-"""
 
 
 class Trouble(Exception):
@@ -94,22 +86,6 @@ DBUS_PYTHON = interpreter("dbus", "gi")
 
 
 # Memory and processor time of a process tree, read from /proc.
-
-def descendants(root):
-    children = {}
-    for stat in Path("/proc").glob("[0-9]*/stat"):
-        try:
-            parent = int(stat.read_text().rsplit(")", 1)[1].split()[1])
-            children.setdefault(parent, []).append(int(stat.parent.name))
-        except (OSError, IndexError, ValueError):
-            pass
-    out, todo = [], [root]
-    while todo:
-        pid = todo.pop()
-        out.append(pid)
-        todo.extend(children.get(pid, []))
-    return out
-
 
 # PSS divides a file's pages among every process on the machine that maps them, so the same
 # libraries running elsewhere (another program of the same toolkit) lower it. Anonymous and shared

@@ -110,11 +110,11 @@ void Shell::broadcast(const char* event, const Json& payload) {
       Qt::QueuedConnection);
 }
 
-void Shell::broadcastPicture(const char* event, std::shared_ptr<const std::string> png) {
+void Shell::broadcastPicture(const char* event, std::shared_future<std::string> png) {
   QMetaObject::invokeMethod(
       this,
       [this, name = std::string(event), png = std::move(png)] {
-        sendEditor({{"type", "event"}, {"name", name}, {"picture", true}}, *png);
+        sendEditor({{"type", "event"}, {"name", name}, {"picture", true}}, png.get());
       },
       Qt::QueuedConnection);
 }

@@ -46,7 +46,7 @@ class Shell : public QObject, public Host {
   // From any thread; the editor receives events in the order they were sent. Nothing is sent
   // while no editor runs.
   void broadcast(const char* event, const Json& payload) override;
-  void broadcastPicture(const char* event, std::shared_ptr<const std::string> png) override;
+  void broadcastPicture(const char* event, std::shared_future<std::string> png) override;
 
   // Shows the editor, starting it when it does not run.
   void present_main_window();

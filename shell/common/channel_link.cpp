@@ -30,8 +30,9 @@ bool ChannelLink::connected() const {
 
 void ChannelLink::send(const Json& header, std::string_view body) {
   if (!connected()) return;
-  const std::string frame = encodeChannelMessage(header, body);
-  socket_->write(frame.data(), static_cast<qint64>(frame.size()));
+  const std::string head = encodeChannelHead(header, body.size());
+  socket_->write(head.data(), static_cast<qint64>(head.size()));
+  if (!body.empty()) socket_->write(body.data(), static_cast<qint64>(body.size()));
 }
 
 void ChannelLink::flush() {

@@ -25,18 +25,22 @@ std::uint64_t readLittleEndian(std::string_view in, int bytes) {
 
 }  // namespace
 
-std::string encodeChannelMessage(const Json& header, std::string_view body) {
+std::string encodeChannelHead(const Json& header, std::size_t bodySize) {
   if (!header.is_object() || !header.contains("type") || !header["type"].is_string()) {
     throw std::invalid_argument("a channel message needs a header object with a type");
   }
   const std::string text = header.dump();
   if (text.size() > CHANNEL_HEADER_LIMIT) throw std::length_error("channel header too long");
-  if (body.size() > CHANNEL_BODY_LIMIT) throw std::length_error("channel body too long");
-  std::string frame;
-  frame.reserve(PREFIX + text.size() + body.size());
-  putLittleEndian(frame, text.size(), 4);
-  putLittleEndian(frame, body.size(), 8);
-  frame += text;
+  if (bodySize > CHANNEL_BODY_LIMIT) throw std::length_error("channel body too long");
+  std::string head;
+  head.reserve(PREFIX + text.size());
+  putLittleEndian(head, text.size(), 4);
+  putLittleEndian(head, bodySize, 8);
+  return head + text;
+}
+
+std::string encodeChannelMessage(const Json& header, std::string_view body) {
+  std::string frame = encodeChannelHead(header, body.size());
   frame.append(body.data(), body.size());
   return frame;
 }

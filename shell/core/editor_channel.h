@@ -29,6 +29,8 @@ inline constexpr std::uint64_t CHANNEL_BODY_LIMIT = 1ull << 30;
 // One frame: the header's length (4 bytes) and the body's (8 bytes), little-endian, then the
 // header's JSON text, then the body. `header` must be an object with a string `type`.
 std::string encodeChannelMessage(const Json& header, std::string_view body = {});
+// The frame without its body, for a writer that sends a large body as it is.
+std::string encodeChannelHead(const Json& header, std::size_t bodySize);
 
 // Reads frames from a stream as its bytes arrive, in pieces of any size.
 class ChannelReader {

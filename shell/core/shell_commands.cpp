@@ -173,7 +173,7 @@ Json region_chosen(Host& host, CaptureSlot& slot, const Arguments& args) {
   }
   close_overlay(host, slot, true);
   host.broadcast(EVENT_CAPTURE_COPIED, copied);
-  host.broadcastPicture(EVENT_CAPTURED, std::make_shared<const std::string>(png.get()));
+  host.broadcastPicture(EVENT_CAPTURED, png);
   return nullptr;
 }
 

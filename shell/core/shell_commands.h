@@ -72,8 +72,8 @@ class Host {
   virtual void putOnClipboard(std::shared_future<std::string> png) = 0;
   virtual void broadcast(const char* event, const Json& payload) = 0;
   // An event whose payload is a picture: its PNG file, which the page receives in base64. The
-  // bytes are shared, and cross to the editor as they are.
-  virtual void broadcastPicture(const char* event, std::shared_ptr<const std::string> png) = 0;
+  // file is the one the clipboard holds, shared, and crosses to the editor as its bytes.
+  virtual void broadcastPicture(const char* event, std::shared_future<std::string> png) = 0;
   // A line on standard error that the user cannot act on.
   virtual void diagnose(const std::string& text) = 0;
 };

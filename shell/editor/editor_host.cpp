@@ -138,8 +138,11 @@ void EditorHost::relay(const ChannelMessage& message) {
   const std::string name = message.header.value("name", std::string());
   QByteArray payload;
   if (message.header.value("picture", false)) {
-    // The picture crossed as its bytes; the page takes it as base64 text.
-    payload = QByteArray::fromStdString(Json(base64(message.body)).dump());
+    // The picture crossed as its bytes; the page takes it as a JSON string of base64, which
+    // needs no escaping.
+    const std::string text = base64(message.body);
+    payload.reserve(static_cast<qsizetype>(text.size()) + 2);
+    payload.append('"').append(text.data(), static_cast<qsizetype>(text.size())).append('"');
   } else {
     payload = QByteArray(message.body.data(), static_cast<qsizetype>(message.body.size()));
   }

@@ -81,8 +81,8 @@ struct ScriptedHost : Host {
     log.push_back(event);
     events.emplace_back(event, payload);
   }
-  void broadcastPicture(const char* event, std::shared_ptr<const std::string> png) override {
-    broadcast(event, base64(*png));  // as the page receives it
+  void broadcastPicture(const char* event, std::shared_future<std::string> png) override {
+    broadcast(event, base64(png.get()));  // as the page receives it
   }
   void diagnose(const std::string& text) override { log.push_back("say " + text); }
 };

@@ -34,6 +34,23 @@ class Failure(Exception):
     pass
 
 
+def process_tree(root):
+    """The process and every process below it, read from /proc."""
+    children = {}
+    for stat in Path("/proc").glob("[0-9]*/stat"):
+        try:
+            parent = int(stat.read_text().rsplit(")", 1)[1].split()[1])
+            children.setdefault(parent, []).append(int(stat.parent.name))
+        except (OSError, IndexError, ValueError):
+            pass
+    tree, todo = [], [root]
+    while todo:
+        pid = todo.pop()
+        tree.append(pid)
+        todo.extend(children.get(pid, []))
+    return tree
+
+
 def check(condition, message):
     if not condition:
         raise Failure(message)
@@ -162,18 +179,7 @@ class Shell:
 
     def memory(self):
         """Resident and proportional set sizes, in MiB, of the shell and its web engine processes."""
-        children = {}
-        for stat in Path("/proc").glob("[0-9]*/stat"):
-            try:
-                fields = stat.read_text().rsplit(")", 1)[1].split()
-                children.setdefault(int(fields[1]), []).append(int(stat.parent.name))
-            except (OSError, IndexError):
-                pass
-        tree, todo = [], [self.process.pid]
-        while todo:
-            pid = todo.pop()
-            tree.append(pid)
-            todo.extend(children.get(pid, []))
+        tree = process_tree(self.process.pid)
         rss = pss = ticks = 0
         for pid in tree:
             try:

@@ -7,7 +7,7 @@ import time
 from pathlib import Path
 
 from capture import OVERLAY, png_pixels
-from drive import check
+from drive import check, process_tree
 from end_to_end import clipboard_png, desktop_without_print_binding, overlay_up
 
 IDLE_MS = 1500  # the editor's idle limit in these tests, for a minute in use
@@ -15,15 +15,8 @@ IDLE_MS = 1500  # the editor's idle limit in these tests, for a minute in use
 
 def editor_pids(shell):
     """The editor programs running under this nestrel."""
-    children = {}
-    for stat in Path("/proc").glob("[0-9]*/stat"):
-        try:
-            fields = stat.read_text().rsplit(")", 1)[1].split()
-            children.setdefault(int(fields[1]), []).append(int(stat.parent.name))
-        except (OSError, IndexError):
-            pass
     found = []
-    for pid in children.get(shell.process.pid, []):
+    for pid in process_tree(shell.process.pid)[1:]:
         try:
             if Path(f"/proc/{pid}/comm").read_text().strip() == "nestrel-editor":
                 found.append(pid)
