@@ -37,8 +37,4 @@ inline constexpr TrayItem TRAY_MENU[] = {
     {"quit", "Quit"},
 };
 
-// Delays after setup, in milliseconds.
-inline constexpr int PRINT_KEY_DELAY_MS = 500;
-inline constexpr int OPENED_DELAY_MS = 400;
-
 }  // namespace nestrel

@@ -87,6 +87,17 @@ class Desktop:
                                 capture_output=True, text=True, timeout=timeout)
         return result.stdout.split()
 
+    def wait_class(self, name, timeout):
+        """The windows of a class, asked again until some appear: xdotool's own --sync gives up
+        with nothing when a window vanishes while it walks the tree."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            found = self.xdotool("search", "--class", name)
+            if found:
+                return found
+            time.sleep(0.1)
+        return []
+
     def visible(self, name=TITLE):
         return self.xdotool("search", "--onlyvisible", "--name", name)
 
@@ -491,7 +502,7 @@ def tray_icon(d):
                              "--width", "120", "--heighttype", "pixel", "--height", "32"],
                             env=dict(d.env), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        found = d.desktop.xdotool("search", "--sync", "--class", "trayer", timeout=45)  # slow to start on a busy machine
+        found = d.desktop.wait_class("trayer", timeout=45)  # slow to start on a busy machine
         check(found, f"the tray did not start (its process {'ended' if tray.poll() is not None else 'runs'})")
         time.sleep(0.3)
         shell = d.shell("--hidden", script="start.js")

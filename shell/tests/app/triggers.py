@@ -249,7 +249,7 @@ def shortcut_held_elsewhere(d):
                              "--width", "120", "--heighttype", "pixel", "--height", "32"],
                             env=dict(d.env), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        found = d.desktop.xdotool("search", "--sync", "--class", "trayer", timeout=45)  # slow to start on a busy machine
+        found = d.desktop.wait_class("trayer", timeout=45)  # slow to start on a busy machine
         check(found, f"the tray did not start (its process {'ended' if tray.poll() is not None else 'runs'})")
         time.sleep(0.3)
         for on in (False, True):
