@@ -4,6 +4,7 @@
 #include "editor/chrome.h"
 #include "editor/messages.h"
 #include "editor/overlay.h"
+#include "editor/redact.h"
 #include "editor/text_editor.h"
 #include "editor/view.h"
 #include "svg/render.h"
@@ -100,6 +101,7 @@ void paint(Editor& editor) {
   paintChrome(editor);
   paintCaret(editor);
   releaseSources(editor);
+  holdForRedaction(editor);
 }
 
 }  // namespace nestrel

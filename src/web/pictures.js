@@ -1,14 +1,72 @@
-// Cutting a picture with the browser's own image decoding and canvas PNG encoding. The editor
-// says which pixels to keep; this only decodes, copies and encodes.
+// Cutting and rewriting a picture with the browser's own image decoding and canvas PNG encoding.
+// The editor says which pixels to keep, or rewrites them itself; this only decodes, copies and
+// encodes, and keeps the one picture the editor asks it to hold decoded.
 export function picturesAdapter(editor) {
   const text = new TextDecoder();
+  // The picture held decoded: its text, and the promise of a canvas of its pixels. An edit of
+  // that very picture starts from the canvas instead of decoding megabytes again.
+  let held = null;
+
+  const decode = (uri) => {
+    const picture = new Image();
+    picture.src = uri;
+    return picture.decode().then(() => picture);
+  };
+
+  // A canvas holding the picture's pixels at its own size, read back often.
+  const canvasOf = (picture) => {
+    const canvas = document.createElement('canvas');
+    canvas.width = picture.naturalWidth;
+    canvas.height = picture.naturalHeight;
+    const context = canvas.getContext('2d', { willReadFrequently: true });
+    if (!context) throw new Error('the browser gave no canvas to draw on');
+    context.drawImage(picture, 0, 0);
+    return canvas;
+  };
+
+  // A canvas of the picture, or a rejection with `undecodable` set when it will not decode.
+  const canvasFor = (uri) => decode(uri).then(canvasOf, () => {
+    throw Object.assign(new Error(''), { undecodable: true });
+  });
+
+  const hold = (uri, ready) => {
+    held = { uri, ready };
+    // A picture held but never edited must not report its failure as unhandled.
+    ready.catch(() => {});
+  };
+
+  const pixelsOf = (uri) => {
+    if (held && held.uri === uri) {
+      const { ready } = held;
+      // An edit changes the canvas: it is held again under its new text once that is known.
+      held = null;
+      return ready;
+    }
+    return canvasFor(uri);
+  };
+
+  // A PNG of the canvas as a data URI. toBlob encodes off the page's thread, where toDataURL
+  // would hold it for the whole encoding.
+  const encode = (canvas) => new Promise((resolve, reject) => {
+    canvas.toBlob((blob) => {
+      if (!blob) {
+        reject(new Error(`the browser could not encode a picture of ${canvas.width} by ${canvas.height} pixels`));
+        return;
+      }
+      const reader = new FileReader();
+      reader.onload = () => resolve(reader.result);
+      reader.onerror = () => reject(new Error('the browser could not read the encoded picture'));
+      reader.readAsDataURL(blob);
+    }, 'image/png');
+  });
+
+  const reason = (error) => (error && error.message ? error.message : String(error));
+
   return {
     // `bytes` is a view of the editor's own memory, good only until the editor next runs: it is
     // read into a string before anything else happens.
     cutPicture(job, bytes) {
-      const picture = new Image();
-      picture.src = text.decode(bytes);
-      picture.decode().then(() => {
+      decode(text.decode(bytes)).then((picture) => {
         const plan = editor.pictureDecoded(job, picture.naturalWidth, picture.naturalHeight);
         if (plan === null) return;
         const [left, top, width, height] = plan;
@@ -27,11 +85,44 @@ export function picturesAdapter(editor) {
             throw new Error(`the browser could not encode a picture of ${width} by ${height} pixels`);
           }
         } catch (error) {
-          editor.pictureFailed(job, false, error && error.message ? error.message : String(error));
+          editor.pictureFailed(job, false, reason(error));
           return;
         }
         editor.pictureCut(job, uri);
       }, () => editor.pictureFailed(job, true, ''));
+    },
+
+    // The editor rewrites the planned pixels in its own memory; they go back where they came from
+    // and the whole picture is encoded again.
+    editPicture(job, bytes) {
+      const uri = text.decode(bytes);
+      pixelsOf(uri).then(async (canvas) => {
+        const plan = editor.pictureDecoded(job, canvas.width, canvas.height);
+        if (plan === null) return;
+        const [left, top, width, height] = plan;
+        const context = canvas.getContext('2d', { willReadFrequently: true });
+        const area = context.getImageData(left, top, width, height);
+        editor.picturePixels(job).set(area.data);
+        editor.pictureRewrite(job);
+        area.data.set(editor.picturePixels(job));
+        context.putImageData(area, left, top);
+        const encoded = await encode(canvas);
+        hold(encoded, Promise.resolve(canvas));
+        editor.pictureCut(job, encoded);
+      }).catch((error) => {
+        editor.pictureFailed(job, Boolean(error && error.undecodable), reason(error));
+      });
+    },
+
+    // Decodes the picture now, so that an edit of it need not wait; null lets it go.
+    holdPicture(bytes) {
+      if (bytes === null) {
+        held = null;
+        return;
+      }
+      const uri = text.decode(bytes);
+      if (held && held.uri === uri) return;
+      hold(uri, canvasFor(uri));
     },
   };
 }

@@ -1,0 +1,166 @@
+// The redaction queue: a request is checked and clamped at once, its pixels rewritten through the
+// port in turn, and the new picture committed to the document open when it lands.
+#include "editor/redact.h"
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <utility>
+
+#include "editor/commit.h"
+#include "editor/crop.h"
+#include "editor/messages.h"
+#include "editor/redact_pixels.h"
+#include "generated/catalogue.h"
+#include "generated/defaults.h"
+#include "model/numbers.h"
+#include "model/scene.h"
+
+namespace nestrel {
+
+namespace {
+
+const Primitive* backdropOf(const GraphicDocument& doc) {
+  if (doc.scene.empty() || !isBackdrop(doc, &doc.scene.front())) return nullptr;
+  return &doc.scene.front();
+}
+
+// The part of `box` over the picture, or nothing when none of it is.
+std::optional<Box> overPicture(const Box& box, const Primitive& backdrop) {
+  const double left = std::max(box.x, *backdrop.x);
+  const double top = std::max(box.y, *backdrop.y);
+  const double right = std::min(box.x + box.width, *backdrop.x + *backdrop.width);
+  const double bottom = std::min(box.y + box.height, *backdrop.y + *backdrop.height);
+  if (right <= left || bottom <= top) return std::nullopt;
+  return Box{left, top, right - left, bottom - top};
+}
+
+std::uint64_t freshSeed() {
+  std::random_device device;
+  return std::uint64_t{device()} << 32 | device();
+}
+
+void startNext(Editor& editor);
+
+void landed(Editor& editor, const PictureCut& outcome, const std::string& refusal) {
+  Redactions& queue = editor.redactions;
+  const RedactRequest request = std::move(queue.waiting.front());
+  queue.waiting.pop_front();
+  queue.busy = false;
+  if (outcome.status != PictureCut::Status::Done) {
+    const std::string reason = !refusal.empty() ? refusal
+                               : outcome.status == PictureCut::Status::Undecodable
+                                   ? "the browser could not decode it"
+                               : !outcome.text.empty() ? outcome.text
+                                                       : "the picture could not be encoded";
+    say(editor, "could not redact the picture: " + reason, MessageKind::Warn);
+  } else if (const Primitive* backdrop = backdropOf(editor.state.doc);
+             !backdrop || backdrop->source.identity() != request.over.identity()) {
+    say(editor, "the picture changed before it was redacted, so nothing was hidden",
+        MessageKind::Warn);
+  } else {
+    const ImageSource redacted(outcome.text);
+    commit(editor, [&](GraphicDocument& doc) { doc.scene.front().source = redacted; });
+    // What waits was chosen over the picture this one replaced, and goes on over the new one.
+    for (RedactRequest& next : queue.waiting) {
+      if (next.over.identity() == request.over.identity()) next.over = redacted;
+    }
+    say(editor, "redacted — what was under it is gone from anything saved, exported or copied");
+  }
+  startNext(editor);
+}
+
+void startNext(Editor& editor) {
+  Redactions& queue = editor.redactions;
+  while (!queue.busy && !queue.waiting.empty()) {
+    const RedactRequest& request = queue.waiting.front();
+    const Primitive* backdrop = backdropOf(editor.state.doc);
+    if (!backdrop || backdrop->source.identity() != request.over.identity()) {
+      queue.waiting.pop_front();
+      say(editor, "the picture changed before it was redacted, so nothing was hidden",
+          MessageKind::Warn);
+      continue;
+    }
+    queue.busy = true;
+    // The plan runs inside the port; a refusal it makes is reported instead of the port's own.
+    auto refusal = std::make_shared<std::string>();
+    const std::optional<std::array<std::uint8_t, 3>> colour = rgbOf(request.colour);
+    Pictures::EditPlan plan = [shown = *backdrop, box = request.box, solid = request.solid,
+                               colour = colour.value_or(std::array<std::uint8_t, 3>{0, 0, 0}),
+                               seed = freshSeed(),
+                               refusal](PixelSize natural) -> std::optional<PixelEdit> {
+      if (natural.width <= 0 || natural.height <= 0) {
+        *refusal = "the picture has no pixels";
+        return std::nullopt;
+      }
+      // The whole picture is encoded again, so it must fit a canvas, as a crop's must.
+      if (std::optional<std::string> tooBig =
+              oversize("the redacted picture", natural.width, natural.height)) {
+        *refusal = std::move(*tooBig);
+        return std::nullopt;
+      }
+      const std::optional<PixelCut> area = redactionArea(shown, box, natural);
+      if (!area) {
+        *refusal = "the picture's size does not fit the document";
+        return std::nullopt;
+      }
+      PixelEdit edit{*area, {}};
+      if (solid) {
+        edit.rewrite = [colour](std::span<std::uint8_t> rgba) { paintSolid(rgba, colour); };
+      } else {
+        edit.rewrite = [width = area->width, height = area->height, seed](
+                           std::span<std::uint8_t> rgba) { pixelate(rgba, width, height, seed); };
+      }
+      return edit;
+    };
+    editor.ports.pictures->edit(
+        backdrop->source, std::move(plan),
+        [&editor, refusal](const PictureCut& outcome) { landed(editor, outcome, *refusal); });
+  }
+}
+
+}  // namespace
+
+bool hasBackdrop(const GraphicDocument& doc) {
+  return backdropOf(doc) != nullptr;
+}
+
+void redactTo(Editor& editor, const Box& asked) {
+  // Quantised at once: a rectangle that is no number fails here, before anything is said.
+  const Box box{q(asked.x), q(asked.y), q(asked.width), q(asked.height)};
+  if (box.width < DEFAULTS.minExtent || box.height < DEFAULTS.minExtent) {
+    say(editor, "that was too small to redact, so nothing was hidden");
+    return;
+  }
+  const Primitive* backdrop = backdropOf(editor.state.doc);
+  if (!backdrop) {
+    say(editor, toolRow("redact")->unready);
+    return;
+  }
+  const std::optional<Box> over = overPicture(box, *backdrop);
+  if (!over) {
+    say(editor, "there is no picture under that, so nothing was redacted");
+    return;
+  }
+  if (!editor.ports.pictures) {
+    say(editor, "pictures cannot be rewritten here, so nothing was redacted", MessageKind::Warn);
+    return;
+  }
+  const State& state = editor.state;
+  editor.redactions.waiting.push_back(
+      RedactRequest{*over, state.solidRedaction, state.colour, backdrop->source});
+  startNext(editor);
+}
+
+void holdForRedaction(Editor& editor) {
+  if (!editor.ports.pictures) return;
+  const Primitive* backdrop = backdropOf(editor.state.doc);
+  const ImageSource wanted =
+      editor.state.tool == "redact" && backdrop ? backdrop->source : ImageSource();
+  ImageSource& held = editor.redactions.held;
+  if (held.identity() == wanted.identity()) return;
+  held = wanted;
+  editor.ports.pictures->hold(wanted);
+}
+
+}  // namespace nestrel
