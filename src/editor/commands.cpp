@@ -99,6 +99,12 @@ const ActionRow* action(std::string_view id) {
 bool run(Editor& editor, std::string_view id) {
   const ActionRow* row = action(id);
   if (!row || !offered(editor, id)) return false;
+  // What is written out must not hold pixels a redaction under way is about to hide.
+  if ((id == "save" || id == "export-svg" || id == "export-png" || id == "copy") &&
+      redactionPending(editor)) {
+    afterRedactions(editor, id);
+    return true;
+  }
   row->run(editor);
   return true;
 }

@@ -2,7 +2,11 @@
 // as blocks of flat colour or as one colour, so that nothing that leaves the editor holds them.
 #pragma once
 
+#include <optional>
+#include <string_view>
+
 #include "editor/editor.h"
+#include "svg/element.h"
 
 namespace nestrel {
 
@@ -14,6 +18,17 @@ bool hasBackdrop(const GraphicDocument& doc);
 // are rewritten later, once the port has the picture decoded, and committed then as one undo step;
 // redactions asked for meanwhile follow one another, each over the picture the last one left.
 void redactTo(Editor& editor, const Box& box);
+
+// Whether a redaction has been asked for and has not landed yet.
+bool redactionPending(const Editor& editor);
+
+// Runs the command (one that writes the document out) once every pending redaction has landed;
+// drops it when one fails.
+void afterRedactions(Editor& editor, std::string_view command);
+
+// The pending redaction's rewritten pixels as blocks of flat colour over the picture, for the art
+// layer just above the backdrop, or nothing when there are none or the picture has changed.
+std::optional<Element> redactionPatch(const Editor& editor);
 
 // Asks the port to keep the backdrop decoded while the redact tool is armed, and to let it go
 // otherwise; part of every repaint, and it asks only when that changes.

@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "geometry/transforms.h"
 #include "model/document.h"
@@ -20,10 +21,26 @@ struct RedactRequest {
   ImageSource over;
 };
 
+// A block of one flat colour that the picture shows once a redaction lands, in document units.
+struct PatchBlock {
+  Box box;
+  std::string colour;  // "#rrggbb"
+  double opacity = 1;
+  bool operator==(const PatchBlock&) const = default;
+};
+
 struct Redactions {
   std::deque<RedactRequest> waiting;
   bool busy = false;  // the port is rewriting the front request's picture
   ImageSource held;   // the picture the port was last asked to keep decoded
+  // The front request's rewritten pixels, drawn over the picture from the moment they are known
+  // until the picture encoded again lands: encoding and decoding a whole screenshot takes far
+  // longer than a release may take to show.
+  std::vector<PatchBlock> patch;
+  // Commands that write the document out (save, export, copy), asked for while a redaction was
+  // under way: they run once the last one has landed, and are dropped when one fails, so that
+  // nothing leaves with the pixels somebody asked to hide.
+  std::vector<std::string> after;
 };
 
 }  // namespace nestrel

@@ -31,9 +31,11 @@ std::vector<Placement> stepParts(const Editor& editor, Point at) {
 
 void placeStep(Editor& editor, Point at) {
   settleRestart(editor.state);
+  const State& state = editor.state;
   const std::string number = nextStepNumber(editor);
-  const bool taken = stepTaken(editor.state.doc, number);
-  const std::vector<Placement> parts = stepParts(editor, at);
+  const bool taken = stepTaken(state.doc, number);
+  const std::vector<Placement> parts =
+      markerParts(at, number, markerRadius(state.width), state.colour);
   commit(editor, [&](GraphicDocument& doc) { placeGroup(doc, parts); });
   if (taken) {
     say(editor, "step " + number + " is now in the picture more than once", MessageKind::Warn);

@@ -243,6 +243,7 @@ void during(Editor& editor, Drag& drag, const PointerEvent& event) {
 
 void end(Editor& editor, Drag drag, const PointerEvent& release) {
   State& state = editor.state;
+  const std::uint64_t repaints = editor.screen.repaints;
   clearGhost(editor);
   const Point at = drag.tracked ? drag.at : toDoc(editor, release);
   const bool shift = release.modifiers.shift;
@@ -269,7 +270,9 @@ void end(Editor& editor, Drag drag, const PointerEvent& release) {
     // otherwise finish a caret opened at the press at once, empty.
     openTextEditor(editor, *drag.start);
   }
-  paint(editor);
+  // A release that committed has repainted already; in a document of a thousand marks a second
+  // repaint would cost as much again.
+  if (editor.screen.repaints == repaints) paint(editor);
 }
 
 void cancel(Editor& editor, const Drag& drag) {

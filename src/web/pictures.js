@@ -45,20 +45,64 @@ export function picturesAdapter(editor) {
     return canvasFor(uri);
   };
 
-  // A PNG of the canvas as a data URI. toBlob encodes off the page's thread, where toDataURL
-  // would hold it for the whole encoding.
-  const encode = (canvas) => new Promise((resolve, reject) => {
-    canvas.toBlob((blob) => {
-      if (!blob) {
-        reject(new Error(`the browser could not encode a picture of ${canvas.width} by ${canvas.height} pixels`));
-        return;
-      }
-      const reader = new FileReader();
-      reader.onload = () => resolve(reader.result);
-      reader.onerror = () => reject(new Error('the browser could not read the encoded picture'));
-      reader.readAsDataURL(blob);
-    }, 'image/png');
+  // The whole picture as a PNG data URI. A worker encodes it, so that the page can draw the
+  // redaction meanwhile; where no worker can be had, the page encodes it itself, after a frame.
+  let encoder = null;  // the worker; false once it has failed
+  let nextJob = 1;
+  const encoding = new Map();
+  const onThread = (canvas) => {
+    const uri = canvas.toDataURL('image/png');
+    // A canvas the browser could not hold encodes as the empty "data:,".
+    if (!uri.startsWith('data:image/png')) {
+      throw new Error(`the browser could not encode a picture of ${canvas.width} by ${canvas.height} pixels`);
+    }
+    return uri;
+  };
+  const afterAFrame = () => new Promise((resolve) => {
+    // A hidden page draws no frames: it waits a moment instead.
+    const timer = setTimeout(resolve, 100);
+    requestAnimationFrame(() => setTimeout(() => {
+      clearTimeout(timer);
+      resolve();
+    }, 0));
   });
+  const withoutWorker = async (canvas) => {
+    await afterAFrame();
+    return onThread(canvas);
+  };
+  const startEncoder = () => {
+    try {
+      encoder = new Worker('encoder.js');
+    } catch {
+      encoder = false;
+      return;
+    }
+    encoder.onmessage = ({ data: { job, uri, error } }) => {
+      const waiting = encoding.get(job);
+      encoding.delete(job);
+      if (uri) waiting.resolve(uri);
+      else waiting.reject(new Error(error));
+    };
+    encoder.onerror = (event) => {
+      event.preventDefault();
+      encoder.terminate();
+      encoder = false;
+      for (const waiting of encoding.values()) {
+        withoutWorker(waiting.canvas).then(waiting.resolve, waiting.reject);
+      }
+      encoding.clear();
+    };
+  };
+  const encode = async (canvas) => {
+    if (encoder === null) startEncoder();
+    if (!encoder) return withoutWorker(canvas);
+    const bitmap = await createImageBitmap(canvas);
+    return new Promise((resolve, reject) => {
+      const job = nextJob++;
+      encoding.set(job, { resolve, reject, canvas });
+      encoder.postMessage({ job, bitmap }, [bitmap]);
+    });
+  };
 
   const reason = (error) => (error && error.message ? error.message : String(error));
 

@@ -3,6 +3,7 @@
 // and the tool without a picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -10,9 +11,11 @@
 #include "editor/chrome.h"
 #include "editor/commands.h"
 #include "editor/gestures.h"
+#include "editor/host_bridge.h"
 #include "editor/json.h"
 #include "editor/paint.h"
 #include "editor/redact_pixels.h"
+#include "host_doubles.h"
 #include "model/scene.h"
 
 namespace nestrel {
@@ -75,6 +78,59 @@ TEST(EditorRedact, AReleaseRewritesThePixelsUnderTheRectangleAsOneStep) {
             "redacted — what was under it is gone from anything saved, exported or copied");
   run(*h.editor, "undo");
   EXPECT_EQ(s.doc.scene.front().source.str(), SHOT);
+}
+
+TEST(EditorRedact, TheRewrittenBlocksShowOverThePictureUntilItLands) {
+  RedactHarness h;
+  h.state().solidRedaction = true;
+  h.state().colour = "#0091ff";
+  // A capture at twice the document's resolution: the blocks are drawn in document units.
+  h.drag({10, 20}, {110, 70});
+  const std::optional<PixelEdit> plan = h.held.edits.at(0).plan({3840, 2160});
+  ASSERT_TRUE(plan);
+  std::vector<std::uint8_t> rgba(
+      static_cast<std::size_t>(plan->area.width * plan->area.height * 4));
+  plan->rewrite(rgba);
+  const std::vector<std::string> keys = h.surface.keys("art");
+  ASSERT_GE(keys.size(), 3u);
+  EXPECT_EQ(keys[0], "a1");
+  EXPECT_EQ(keys[1], "redacting") << "above the picture, beneath every mark";
+  EXPECT_EQ(keys[2], h.box);
+  const std::string patch = h.surface.layers["art"][1].second;
+  EXPECT_NE(
+      patch.find(
+          "\"x\",\"10\",\"y\",\"20\",\"width\",\"100\",\"height\",\"50\",\"fill\",\"#0091ff\""),
+      std::string::npos)
+      << patch;
+
+  h.land(0, "data:image/png;base64,UkVEQUNURUQ=");
+  const std::vector<std::string> after = h.surface.keys("art");
+  EXPECT_EQ(std::count(after.begin(), after.end(), "redacting"), 0);
+}
+
+TEST(EditorRedact, WhatIsWrittenOutWaitsForTheRedactionAndIsDroppedIfItFails) {
+  for (const bool fails : {false, true}) {
+    RedactHarness h;
+    editortest::FakeFiles files;
+    attachHost(*h.editor, files, nullptr);
+    h.drag({10, 10}, {100, 100});
+    run(*h.editor, "save");
+    run(*h.editor, "export-svg");
+    EXPECT_TRUE(files.downloads.empty()) << "nothing leaves before the pixels are hidden";
+    if (fails) {
+      h.held.edits.at(0).done({PictureCut::Status::Failed, "the canvas is too large"});
+      EXPECT_TRUE(files.downloads.empty());
+      EXPECT_EQ(h.status.messageText, "could not redact the picture: the canvas is too large");
+      run(*h.editor, "save");
+      EXPECT_EQ(files.downloads.size(), 1u) << "asked again, it is written at once";
+      continue;
+    }
+    h.land(0, "data:image/png;base64,UkVEQUNURUQ=");
+    ASSERT_EQ(files.downloads.size(), 2u);
+    EXPECT_NE(files.downloads[0].bytes.find("UkVEQUNURUQ="), std::string::npos);
+    EXPECT_EQ(files.downloads[0].bytes.find("U0hPVA=="), std::string::npos);
+    EXPECT_NE(files.downloads[1].bytes.find("UkVEQUNURUQ="), std::string::npos);
+  }
 }
 
 TEST(EditorRedact, TheStyleIsTheOneArmedAtTheRelease) {
