@@ -96,12 +96,13 @@ void pixelate(std::span<std::uint8_t> rgba, std::int64_t width, std::int64_t hei
                                   static_cast<std::uint64_t>(columns[c + 1] - columns[c]);
       std::uint8_t flat[4] = {0, 0, 0, static_cast<std::uint8_t>((alpha + count / 2) / count)};
       // Drawn for every block, covered or not, so that a block's offset does not depend on its
-      // neighbours' pixels.
-      const int offsets[3] = {jitter(random), jitter(random), jitter(random)};
+      // neighbours' pixels. One offset for all three channels moves a block lighter or darker
+      // without tinting it: a white page stays white-ish rather than turning into confetti.
+      const int offset = jitter(random);
       if (alpha > 0) {
         for (int k = 0; k < 3; ++k) {
           const auto mean = static_cast<std::int64_t>((sum[k] + alpha / 2) / alpha);
-          flat[k] = clampChannel(mean + offsets[k]);
+          flat[k] = clampChannel(mean + offset);
         }
       }
       for (std::int64_t y = rows[r]; y < rows[r + 1]; ++y) {

@@ -18,7 +18,7 @@ namespace nestrel {
 // sizes can be matched against candidates rendered and pixelated the same way.
 inline constexpr std::int64_t LEAST_BLOCK = 12;
 
-// How far each channel of a block may stray from the block's mean, either way. Small enough not
+// How far a block may stray from its mean, either way, the same on each channel. Small enough not
 // to show, large enough that a candidate pixelated the same way never matches exactly.
 inline constexpr int BLOCK_JITTER = 8;
 
@@ -39,8 +39,8 @@ std::int64_t blockSide(std::int64_t width, std::int64_t height);
 std::vector<std::int64_t> blockEdges(std::int64_t length, std::int64_t side);
 
 // Rewrites `rgba` (`height` rows of `width` pixels, four bytes each, straight alpha) as blocks,
-// each one flat colour: the mean of its pixels, weighted by their coverage, moved by an offset
-// drawn from `seed` for each channel. A block's alpha is its mean alpha.
+// each one flat colour: the mean of its pixels, weighted by their coverage, moved lighter or
+// darker by an offset drawn from `seed`. A block's alpha is its mean alpha.
 void pixelate(std::span<std::uint8_t> rgba, std::int64_t width, std::int64_t height,
               std::uint64_t seed);
 

@@ -93,11 +93,18 @@ TEST(RedactPixels, PixelatedBlocksAreFlatNearTheirMeansAndNothingElseChanges) {
         if (round > 0) continue;  // the means below are the original picture's
         const double count =
             static_cast<double>((rows[r + 1] - rows[r]) * (columns[c + 1] - columns[c]));
+        double off[3];
         for (int k = 0; k < 3; ++k) {
-          const double off = channel(flat, k) - mean[k] / count;
-          EXPECT_LE(std::abs(off), BLOCK_JITTER + 0.5) << "block " << r << "," << c;
-          if (std::abs(off) > 0.5) ++offMean;
+          off[k] = channel(flat, k) - mean[k] / count;
+          EXPECT_LE(std::abs(off[k]), BLOCK_JITTER + 0.5) << "block " << r << "," << c;
+          if (std::abs(off[k]) > 0.5) ++offMean;
         }
+        // Lighter or darker, never tinted: each channel moves by the same offset, where none
+        // is held at black or white.
+        if (channel(flat, 2) > 0 && channel(flat, 2) < 255) {
+          EXPECT_NEAR(off[0], off[2], 1) << "block " << r << "," << c;
+        }
+        EXPECT_NEAR(off[0], off[1], 1) << "block " << r << "," << c;
         EXPECT_EQ(channel(flat, 3), 255);
       }
     }
