@@ -101,6 +101,10 @@ void landed(Editor& editor, const PictureCut& outcome, const std::string& refusa
   queue.waiting.pop_front();
   queue.busy = false;
   queue.patch.clear();
+  // The port gave up the picture it held for this edit, and holds the new one if there is one:
+  // it is told again what to hold (by the repaint, or below), through a held source that matches
+  // nothing.
+  queue.held = ImageSource(std::string());
   if (outcome.status != PictureCut::Status::Done) {
     dropAfter(editor);
     paintDocument(editor);
@@ -125,6 +129,7 @@ void landed(Editor& editor, const PictureCut& outcome, const std::string& refusa
     }
     say(editor, "redacted — what was under it is gone from anything saved, exported or copied");
   }
+  holdForRedaction(editor);
   startNext(editor);
   runAfter(editor);
 }

@@ -287,11 +287,16 @@ TEST(EditorRedact, ThePortHoldsThePictureDecodedWhileTheToolIsArmed) {
   EXPECT_EQ(h.held.holds[0].str(), SHOT);
   h.drag({10, 10}, {100, 100});
   h.land(0, "data:image/png;base64,T05F");
-  ASSERT_EQ(h.held.holds.size(), 2u);
+  ASSERT_EQ(h.held.holds.size(), 2u) << "the new picture, once";
   EXPECT_EQ(h.held.holds[1].str(), "data:image/png;base64,T05F");
-  arm(*h.editor, "pen");
+  // A failed edit took the picture from the port: it is asked to hold it again.
+  h.drag({10, 10}, {100, 100});
+  h.held.edits.at(1).done({PictureCut::Status::Failed, "the canvas is too large"});
   ASSERT_EQ(h.held.holds.size(), 3u);
-  EXPECT_FALSE(h.held.holds[2]) << "nothing is held for the other tools";
+  EXPECT_EQ(h.held.holds[2].str(), "data:image/png;base64,T05F");
+  arm(*h.editor, "pen");
+  ASSERT_EQ(h.held.holds.size(), 4u);
+  EXPECT_FALSE(h.held.holds[3]) << "nothing is held for the other tools";
 }
 
 TEST(EditorRedact, ItsOptionIsShownOnlyWhileItIsArmed) {
