@@ -1,8 +1,8 @@
 // How fast the page redacts and places step markers, with the real mouse in Chromium:
 // - redacting 1920 by 1080 of a 3840 by 2160 screenshot of text, pixelated and solid, with the
-//   picture held decoded since the tool was armed, and once straight after arming: from the
-//   release to the frame showing the rewritten blocks, to the redacted picture committed, and to
-//   the frame after that picture has decoded in the art layer;
+//   picture held decoded since the tool was armed, and once with nothing held: from the release
+//   to the frame showing the rewritten blocks, to the redacted picture committed, and to the
+//   frame after that picture has decoded in the art layer;
 // - placing a step marker in a document of 1000 marks, from the release to the DOM updated and
 //   to the next frame.
 // Prints medians; never fails.
@@ -121,8 +121,14 @@ try {
       nestrel.state.solidRedaction = s;
       nestrel.actions['zoom-fit']();
     }, [solid]);
-    await page.keyboard.press('b');
-    if (held) await page.waitForTimeout(1500);
+    if (held) {
+      // Armed from the bar's key, which has the picture held decoded from then on.
+      await page.keyboard.press('b');
+      await page.waitForTimeout(1500);
+    } else {
+      // Armed without a repaint, so that nothing asks for the picture before the release.
+      await page.evaluate(() => { nestrel.state.tool = 'redact'; });
+    }
     const corner = (x, y) => page.evaluate(([px, py]) => {
       const box = document.getElementById('canvas').getBoundingClientRect();
       const v = nestrel.state.view;
@@ -160,8 +166,7 @@ try {
   console.log(`3840 x 2160 screenshot of text: ${(size / 1e6).toFixed(1)} MB as a data URI`);
   report('redact 1920 x 1080 pixelated, picture held', figures.pixelate);
   report('redact 1920 x 1080 solid, picture held', figures.solid);
-  report('redact 1920 x 1080 pixelated, first release without waiting for the hold',
-    figures.cold);
+  report('redact 1920 x 1080 pixelated, the picture decoded only at the release', figures.cold);
   const dom = markers.times.map((t) => t.dom);
   const frame = markers.times.map((t) => t.frame);
   console.log(`step marker among 1000 marks: release to DOM updated median ${ms(median(dom))}`
