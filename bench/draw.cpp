@@ -1,12 +1,13 @@
 // The drawing gestures over a heavy document (1000 annotations over a 12 MB backdrop), in the
 // editor's own terms with ports that do nothing: one step of a live move, one step of a 2000-point
-// freehand preview, and the release that commits a move. The page's figures, DOM included, come
-// from bench/browser/draw.mjs.
+// freehand preview, the release that commits a move, and the release that places a step marker.
+// The page's figures, DOM included, come from bench/browser/draw.mjs and redact.mjs.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <memory>
 
+#include "editor/commands.h"
 #include "editor/editor.h"
 #include "editor/gestures.h"
 #include "editor/paint.h"
@@ -99,6 +100,27 @@ void BM_MoveReleaseCommit(benchmark::State& s) {
   }
 }
 BENCHMARK(BM_MoveReleaseCommit)->Unit(benchmark::kMicrosecond);
+
+// A click with the step tool: the release places the next number among the 1000 marks. Each
+// marker is undone, untimed, so that every click meets the same document; one marker placed
+// before them all puts its styles in the table, which the first marker of a colour changes (and
+// the whole document is drawn again then, as for any new style).
+void BM_StepMarkerRelease(benchmark::State& s) {
+  Session session;
+  session.editor->state.tool = "step";
+  session.send(PointerPhase::Down, 600, 300);
+  session.send(PointerPhase::Up, 600, 300);
+  for (auto _ : s) {
+    s.PauseTiming();
+    session.send(PointerPhase::Down, 640, 360);
+    s.ResumeTiming();
+    session.send(PointerPhase::Up, 640, 360);
+    s.PauseTiming();
+    run(*session.editor, "undo");
+    s.ResumeTiming();
+  }
+}
+BENCHMARK(BM_StepMarkerRelease)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace nestrel

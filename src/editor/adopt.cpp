@@ -37,6 +37,8 @@ void adopt(Editor& editor, LoadResult result, std::optional<std::string> fileRef
   state.history.record(state.doc);
   state.doc = std::move(result.doc);
   state.selection.reset();
+  // A restart of the step numbers counted identifiers of the document that has gone.
+  state.stepRestart.reset();
   // A gesture begun on the old document has nothing left to act on.
   state.drag.reset();
   state.fileHandle = std::move(fileRef);

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "editor/commit.h"
+#include "editor/markers.h"
+#include "editor/steps.h"
 #include "geometry/transforms.h"
 #include "model/scene.h"
 
@@ -41,7 +43,13 @@ void deleteSelection(Editor& editor) {
 void duplicateSelection(Editor& editor) {
   const Primitive* entry = selectedEntry(editor);
   if (!entry) return;
-  const Primitive original = *entry;
+  Primitive original = *entry;
+  // A copy of a step marker is the next step: a second marker of the same number would collide
+  // without anyone having asked for it.
+  if (markerNumber(original, editor.state.doc)) {
+    settleRestart(editor.state);
+    original = renumbered(original, nextStepNumber(editor));
+  }
   std::string copyId;
   commit(editor, [&](GraphicDocument& doc) {
     copyId = placeCopy(doc, move(original, DUPLICATE_OFFSET, DUPLICATE_OFFSET)).id;

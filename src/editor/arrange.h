@@ -12,7 +12,8 @@ const Primitive* selectedEntry(const Editor& editor);
 void deleteSelection(Editor& editor);
 
 // One commit places a copy moved 8 units right and 8 down at the front under fresh identifiers,
-// keeping its style references; the copy becomes the selection.
+// keeping its style references; the copy becomes the selection. A step marker's copy shows the
+// next number.
 void duplicateSelection(Editor& editor);
 
 // Move the entry to the very front or the very back in one commit, even when it is there.

@@ -4,10 +4,12 @@
 #include "editor/chrome.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "editor/commands.h"
 #include "editor/commit.h"
 #include "editor/controls.h"
+#include "editor/steps.h"
 #include "generated/chrome.h"
 #include "generated/icons.h"
 #include "generated/surface.h"
@@ -44,6 +46,12 @@ void showIcon(Element& into, std::string_view symbol, std::string_view label) {
   into.append(std::move(svg));
 }
 
+// A tool without what it works on is shown disabled, and its tooltip says what it needs.
+std::string titleOf(const Editor& editor, const ChromeItem& item) {
+  if (item.kind != ItemKind::Tool || toolReady(editor, item.of)) return item.title;
+  return item.title + " — " + std::string(toolRow(item.of)->unready);
+}
+
 Element button(const Editor& editor, const ChromeItem& item) {
   const bool pressable = item.kind != ItemKind::Command;
   const bool on = pressable && selected(editor, item);
@@ -51,16 +59,22 @@ Element button(const Editor& editor, const ChromeItem& item) {
   b.set("type", std::string("button"));
   b.set("class", on ? item.className + " on" : item.className);
   b.set("id", item.id);
-  b.set("title", item.title);
+  b.set("title", titleOf(editor, item));
   b.set("aria-label", item.label);
   b.set("data-chrome", item.id);
   if (pressable) b.set("aria-pressed", std::string(on ? "true" : "false"));
   if (!item.background.empty()) b.set("style", "--swatch: " + item.background);
-  if (item.kind == ItemKind::Command && !enabled(editor, item.of)) {
+  if ((item.kind == ItemKind::Command && !enabled(editor, item.of)) ||
+      (item.kind == ItemKind::Tool && !toolReady(editor, item.of))) {
     b.set("disabled", std::string());
   }
   if (!item.icon.empty() || !item.words.empty()) showIcon(b, item.icon, item.words);
   return b;
+}
+
+// An option of a tool is shown only while that tool is armed; everything else always.
+bool shownNow(const Editor& editor, std::string_view tool) {
+  return tool.empty() || editor.state.tool == tool;
 }
 
 Element group(const Editor& editor, const SurfaceEntry& entry) {
@@ -70,7 +84,7 @@ Element group(const Editor& editor, const SurfaceEntry& entry) {
   g.set("aria-label", std::string(entry.name));
   g.set("id", "g-" + std::string(entry.id));
   for (const ChromeItem& item : editor.screen.chrome.items) {
-    if (item.group == entry.id) g.append(button(editor, item));
+    if (item.group == entry.id && shownNow(editor, item.tool)) g.append(button(editor, item));
   }
   return g;
 }
@@ -105,6 +119,28 @@ Element slider(const Editor& editor, const SurfaceEntry& entry) {
   output.set("class", std::string("slider-value"));
   output.set("for", std::string(entry.id));
   output.text = numberText(editor.state.width);
+  return g;
+}
+
+// A field for a whole number, led by its entry's icon. Its live value is set through the port:
+// an attribute would only give the value it starts from.
+Element numberField(const SurfaceEntry& entry) {
+  Element g = element("div");
+  g.set("class", std::string("group number-group"));
+  g.set("role", std::string("group"));
+  g.set("aria-label", std::string(entry.name));
+  showIcon(g, entry.symbol, {});
+  Element& input = g.append(element("input"));
+  input.set("type", std::string("number"));
+  input.set("class", std::string("number"));
+  input.set("id", std::string(entry.id));
+  input.set("aria-label", std::string(entry.name));
+  input.set("title", std::string(entry.name) + ": what the next click places; 1 starts again");
+  input.set("min", numberText(bound(entry.min)));
+  input.set("max", numberText(bound(entry.max)));
+  input.set("step", numberText(bound(entry.step)));
+  input.set("inputmode", std::string("numeric"));
+  input.set("data-chrome", std::string(entry.id));
   return g;
 }
 
@@ -163,7 +199,11 @@ Element confirmation(const Editor& editor) {
 }
 
 void barTrees(const Editor& editor, const SurfaceEntry& entry, Trees& out) {
+  // A separator is keyed by its place in the structure, so that an option appearing before it
+  // does not make the page build it again.
+  std::size_t place = 0;
   for (const SurfaceEntry& child : entry.children()) {
+    const std::size_t at = place++;
     if (!child.each.empty()) {
       out.emplace_back("g-" + std::string(child.id), group(editor, child));
     } else if (child.role == "separator") {
@@ -171,9 +211,13 @@ void barTrees(const Editor& editor, const SurfaceEntry& entry, Trees& out) {
       sep.set("class", std::string("sep"));
       sep.set("role", std::string(child.aria));
       sep.set("aria-orientation", std::string("vertical"));
-      out.emplace_back("sep-" + std::to_string(out.size()), std::move(sep));
+      out.emplace_back("sep-" + std::to_string(at), std::move(sep));
     } else if (child.role == "slider") {
       out.emplace_back(std::string(child.id) + "-group", slider(editor, child));
+    } else if (child.role == "number") {
+      if (shownNow(editor, child.tool)) {
+        out.emplace_back(std::string(child.id) + "-group", numberField(child));
+      }
     } else {
       barTrees(editor, child, out);
     }
@@ -216,6 +260,14 @@ void paintBar(Editor& editor) {
     shown.slider = editor.state.width;
     editor.ports.chrome.slider("width", editor.state.width);
   }
+  // The field is told the number each time it appears, and whenever the number changes.
+  const SurfaceEntry* field = surfaceEntry("next-step");
+  if (!field || !shownNow(editor, field->tool)) {
+    shown.nextStep.reset();
+  } else if (const std::string next = nextStepNumber(editor); shown.nextStep != next) {
+    shown.nextStep = next;
+    editor.ports.chrome.slider(field->id, std::strtod(next.c_str(), nullptr));
+  }
 }
 
 void paintConfirm(Editor& editor) {
@@ -239,13 +291,14 @@ void collect(const Editor& editor, const SurfaceEntry& entry, std::vector<Chrome
         item.group = child.id;
         items.push_back(std::move(item));
       }
-    } else if (child.role == "slider") {
+    } else if (child.role == "slider" || child.role == "number") {
       ChromeItem item;
-      item.kind = ItemKind::Slider;
+      item.kind = child.role == "slider" ? ItemKind::Slider : ItemKind::Number;
       item.id = child.id;
       item.label = child.name;
       item.title = child.name;
-      item.className = "slider";
+      item.className = std::string(child.role);
+      item.tool = child.tool;
       items.push_back(std::move(item));
     } else {
       collect(editor, child, items);
@@ -301,6 +354,12 @@ void paintChrome(Editor& editor) {
                 [&](std::string_view h) { editor.ports.status.hint(h); });
   showIfChanged(screen.cursor, tool ? tool->cursor : std::string_view{"default"},
                 [&](std::string_view c) { editor.ports.surface.cursor(c); });
+}
+
+bool numberChrome(Editor& editor, std::string_view id, double value) {
+  if (id != "next-step") return false;
+  chooseNextStep(editor, value);
+  return true;
 }
 
 void slideChrome(Editor& editor, double value) {

@@ -57,6 +57,10 @@ bool activateChrome(Editor& editor, std::string_view id);
 // The width slider moved, on every step and not only when let go.
 void slideChrome(Editor& editor, double value);
 
+// A number field was changed and confirmed (Enter, leaving it, its arrows). Returns false for an
+// identifier the chrome has no number field of.
+bool numberChrome(Editor& editor, std::string_view id, double value);
+
 // The modal confirmation closed by itself (Escape): the state follows it.
 void confirmClosed(Editor& editor);
 

@@ -11,12 +11,13 @@ namespace {
 
 const bool* toggleField(const State& state, std::string_view field) {
   if (field == "filled") return &state.filled;
+  if (field == "solidRedaction") return &state.solidRedaction;
   return nullptr;
 }
 
 std::string titled(std::string_view label, const std::optional<std::string>& keys) {
   std::string out(label);
-  if (keys) out += " (" + *keys + ")";
+  if (keys && *keys != "none") out += " (" + *keys + ")";
   return out;
 }
 
@@ -58,7 +59,8 @@ std::vector<ChromeItem> collection(const Editor& editor, std::string_view name) 
     for (const ToggleRow& t : TOGGLES) {
       items.push_back({ItemKind::Toggle, "t-" + std::string(t.id), std::string(t.id),
                        std::string(t.label), titled(t.label, std::string(t.keys)), "toggle",
-                       std::string(t.icon), std::string(t.label), ""});
+                       std::string(t.icon), std::string(t.label), "", "",
+                       t.tool == "none" ? "" : std::string(t.tool)});
     }
   } else if (name == "commands") {
     for (const CommandRow* c : barCommands(editor)) {
@@ -92,6 +94,7 @@ bool selected(const Editor& editor, const ChromeItem& item) {
       return false;
     case ItemKind::Command:
     case ItemKind::Slider:
+    case ItemKind::Number:
       return false;
   }
   return false;
@@ -116,6 +119,7 @@ bool activateChrome(Editor& editor, std::string_view id) {
       case ItemKind::Command:
         return run(editor, chosen.of);
       case ItemKind::Slider:
+      case ItemKind::Number:
         return false;
     }
   }

@@ -9,7 +9,7 @@
 
 namespace nestrel {
 
-enum class ItemKind { Tool, Swatch, Toggle, Command, Slider };
+enum class ItemKind { Tool, Swatch, Toggle, Command, Slider, Number };
 
 struct ChromeItem {
   ItemKind kind = ItemKind::Command;
@@ -22,6 +22,7 @@ struct ChromeItem {
   std::string words;       // shown when the symbol has no icon
   std::string background;  // a swatch's colour
   std::string group;       // the identifier of the structure's group that holds it
+  std::string tool;        // the tool it is an option of, shown only while that tool is armed
 };
 
 // A region's children as the page shows them: each key with its element's JSON.
@@ -34,6 +35,7 @@ struct ChromeShown {
   ShownChildren bar;
   ShownChildren dialogs;
   std::optional<double> slider;
+  std::optional<std::string> nextStep;  // what the next step's field was told, while it is shown
   bool dialogOpen = false;
 };
 

@@ -10,7 +10,9 @@
 #include "editor/clear.h"
 #include "editor/controls.h"
 #include "editor/files.h"
+#include "editor/messages.h"
 #include "editor/paint.h"
+#include "editor/redact.h"
 #include "editor/view.h"
 #include "generated/catalogue.h"
 
@@ -97,6 +99,12 @@ const ActionRow* action(std::string_view id) {
 bool run(Editor& editor, std::string_view id) {
   const ActionRow* row = action(id);
   if (!row || !offered(editor, id)) return false;
+  // What is written out must not hold pixels a redaction under way is about to hide.
+  if ((id == "save" || id == "export-svg" || id == "export-png" || id == "copy") &&
+      redactionPending(editor)) {
+    afterRedactions(editor, id);
+    return true;
+  }
   row->run(editor);
   return true;
 }
@@ -136,15 +144,24 @@ bool matches(std::string_view binding, const KeyEvent& event, bool isMac) {
   return !key.empty() && lower(event.key) == lower(key);
 }
 
+bool toolReady(const Editor& editor, std::string_view tool) {
+  const ToolRow* row = toolRow(tool);
+  return !row || row->needs != "backdrop" || hasBackdrop(editor.state.doc);
+}
+
 void arm(Editor& editor, std::string_view tool) {
+  if (!toolReady(editor, tool)) {
+    say(editor, toolRow(tool)->unready);
+    return;
+  }
   editor.state.tool = tool;
   if (tool != "select") editor.state.selection.reset();
   paint(editor);
 }
 
 bool key(Editor& editor, const KeyEvent& event) {
-  // Keys typed into the caret or the title are text, never commands or tools.
-  if (editor.textEditor.active() || event.fromTitle) return false;
+  // Keys typed into the caret or a field of the page are text, never commands or tools.
+  if (editor.textEditor.active() || event.fromField) return false;
   for (const CommandRow& command : COMMANDS) {
     // Paste arrives as the platform's paste event, not as a key.
     if (command.id == "paste-image" || command.keys == "none") continue;
@@ -164,7 +181,7 @@ bool key(Editor& editor, const KeyEvent& event) {
   // Toggles before tools: a letter claimed by both shows as a toggle rather than silently
   // arming a tool.
   for (const ToggleRow& toggle : TOGGLES) {
-    if (toggle.keys != letter) continue;
+    if (toggle.keys == "none" || toggle.keys != letter) continue;
     toggleStyle(editor, toggle.id);
     return true;
   }

@@ -40,7 +40,11 @@ bool canCapture(const Editor& editor);
 // systems and Control elsewhere, Shift must match too, Alt is not looked at.
 bool matches(std::string_view binding, const KeyEvent& event, bool isMac);
 
-// Arms a tool; any tool but select clears the selection. Repaints.
+// Whether a tool has what it works on: the redact tool needs a picture underneath.
+bool toolReady(const Editor& editor, std::string_view tool);
+
+// Arms a tool; any tool but select clears the selection. Repaints. A tool that is not ready is
+// not armed: the status line says what it needs.
 void arm(Editor& editor, std::string_view tool);
 
 // A key pressed anywhere in the window. Returns whether the editor took it, in which case the

@@ -12,7 +12,8 @@ void commit(Editor& editor, const Mutation& mutate) {
   // half-way cannot leave a half-changed document behind an undo step that does not undo it.
   GraphicDocument next = editor.state.doc;
   mutate(next);
-  editor.state.history.record(editor.state.doc);
+  // The document before the change goes into the history as it is, rather than as a second copy.
+  editor.state.history.record(std::move(editor.state.doc));
   editor.state.doc = std::move(next);
   paint(editor);
 }

@@ -10,6 +10,7 @@
 #include "editor/chrome.h"
 #include "editor/commit.h"
 #include "editor/labels.h"
+#include "editor/markers.h"
 #include "editor/messages.h"
 #include "editor/text_editor.h"
 #include "generated/defaults.h"
@@ -54,6 +55,9 @@ std::optional<std::string> colourText(std::string_view colour) {
 std::string_view fillRefusal(const Editor& editor) {
   const State& state = editor.state;
   const Primitive* entry = state.selection ? find(state.doc, *state.selection) : nullptr;
+  if (entry && markerNumber(*entry, state.doc)) {
+    return "a step marker is a filled circle, so its fill stays";
+  }
   if (entry && isLabel(*entry)) {
     return "a text run is already painted with a fill, so there is nothing to fill";
   }
@@ -145,11 +149,25 @@ bool resizeText(Editor& editor, double width) {
   return true;
 }
 
+bool resizeStep(Editor& editor, double width) {
+  const Primitive* entry = selectedEntry(editor);
+  if (!entry || !markerNumber(*entry, editor.state.doc)) return false;
+  if (const std::optional<Primitive> resized = resizedMarker(*entry, width)) {
+    const std::string id = entry->id;
+    commit(editor, [&](GraphicDocument& doc) { replace(doc, id, *resized); });
+  }
+  return true;
+}
+
 void chooseColour(Editor& editor, std::string_view colour) {
   const std::optional<std::string> armed = colourText(colour);
   if (!armed) return;
   editor.state.colour = *armed;
-  restyle(editor, recolour(*armed), "that has nothing painted to recolour");
+  // A marker's number changes colour with its circle, to stay readable on it.
+  const Primitive* entry = selectedEntry(editor);
+  const bool marker = entry && markerNumber(*entry, editor.state.doc);
+  restyle(editor, marker ? recolourMarker(*armed) : recolour(*armed),
+          "that has nothing painted to recolour");
   paintChrome(editor);
 }
 
@@ -157,7 +175,9 @@ void chooseWidth(Editor& editor, double width) {
   if (!std::isfinite(width)) return;
   width = q(std::clamp(width, DEFAULTS.strokeWidthMin, DEFAULTS.strokeWidthMax));
   editor.state.width = width;
-  if (!resizeText(editor, width)) restyle(editor, rewidth(width), "that has no stroke to widen");
+  if (!resizeText(editor, width) && !resizeStep(editor, width)) {
+    restyle(editor, rewidth(width), "that has no stroke to widen");
+  }
   paintChrome(editor);
 }
 
@@ -167,7 +187,14 @@ void toggleStyle(Editor& editor, std::string_view toggle) {
   if (row == TOGGLE_FIELD.end()) return;
   bool& field = editor.state.*(row->field);
   field = !field;
-  restyle(editor, refill(field, editor.state.colour), fillRefusal(editor));
+  if (row->restyles) {
+    const Primitive* entry = selectedEntry(editor);
+    if (entry && markerNumber(*entry, editor.state.doc)) {
+      say(editor, fillRefusal(editor), MessageKind::Warn);
+    } else {
+      restyle(editor, refill(field, editor.state.colour), fillRefusal(editor));
+    }
+  }
   paintChrome(editor);
 }
 

@@ -16,16 +16,21 @@ void chooseColour(Editor& editor, std::string_view colour);
 // The width slider moved: arms the width and rewidths or resizes the selection.
 void chooseWidth(Editor& editor, double width);
 
-// A toggle of the catalogue ("fill") was flipped: flips its field and refills the selection.
+// A toggle of the catalogue was flipped: flips its field; "fill" refills the selection too.
 void toggleStyle(Editor& editor, std::string_view toggle);
 
 // The state field each style toggle flips, written down rather than derived from the toggle's
-// identifier, because the two need not agree.
+// identifier, because the two need not agree; and whether flipping it is offered to the
+// selection.
 struct ToggleField {
   std::string_view toggle;
   bool State::*field;
+  bool restyles;
 };
-inline constexpr std::array<ToggleField, 1> TOGGLE_FIELD{{{"fill", &State::filled}}};
+inline constexpr std::array<ToggleField, 2> TOGGLE_FIELD{{
+    {"fill", &State::filled, true},
+    {"solid", &State::solidRedaction, false},
+}};
 
 // Offers a change to one entry: the entry takes a reference to the changed style in place of its
 // own paint. Returns whether the change applied; the document is untouched when it did not.
@@ -43,5 +48,9 @@ bool restyle(Editor& editor, const StyleChange& change, std::string_view refusal
 // Sizes a selected label for the width control, re-spacing an upright label's lines. Returns
 // false when the selection is not a label.
 bool resizeText(Editor& editor, double width);
+
+// Sizes a selected step marker for the width control, about its circle's centre. Returns false
+// when the selection is not a marker.
+bool resizeStep(Editor& editor, double width);
 
 }  // namespace nestrel

@@ -67,6 +67,16 @@ void finish(Editor& editor, const Box& rect, const Start& start, std::optional<C
 
 }  // namespace
 
+std::optional<std::string> oversize(std::string_view what, std::int64_t width,
+                                    std::int64_t height) {
+  if (width <= LONGEST_CUT_SIDE && height <= LONGEST_CUT_SIDE &&
+      width * height <= MOST_CUT_PIXELS) {
+    return std::nullopt;
+  }
+  return std::string(what) + " would be " + count(width) + " by " + count(height) +
+         " pixels, more than a picture can hold";
+}
+
 std::optional<PixelCut> cutPlan(const Primitive& backdrop, const Box& rect, PixelSize natural) {
   // A capture may have been scaled, so units and pixels need not be one to one.
   const double sx = static_cast<double>(natural.width) / backdrop.width.value_or(0);
@@ -96,10 +106,9 @@ void recut(Pictures& pictures, const Primitive& backdrop, const Box& rect, CutDo
       *refusal = "the picture's size does not fit the document";
       return std::nullopt;
     }
-    if (cut->width > LONGEST_CUT_SIDE || cut->height > LONGEST_CUT_SIDE ||
-        cut->width * cut->height > MOST_CUT_PIXELS) {
-      *refusal = "the trimmed picture would be " + count(cut->width) + " by " + count(cut->height) +
-                 " pixels, more than a picture can hold";
+    if (std::optional<std::string> tooBig =
+            oversize("the trimmed picture", cut->width, cut->height)) {
+      *refusal = std::move(*tooBig);
       return std::nullopt;
     }
     return cut;

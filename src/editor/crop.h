@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "editor/editor.h"
 #include "editor/pictures.h"
@@ -30,6 +31,10 @@ std::optional<PixelCut> cutPlan(const Primitive& backdrop, const Box& rect, Pixe
 // The most pixels a trimmed picture may hold, and the longest side: what a browser's canvas takes.
 inline constexpr std::int64_t MOST_CUT_PIXELS = 268435456;
 inline constexpr std::int64_t LONGEST_CUT_SIDE = 32767;
+
+// Why a canvas cannot hold a picture of that size, naming it as `what` ("the trimmed picture"):
+// "{what} would be {width} by {height} pixels, more than a picture can hold"; nothing when it can.
+std::optional<std::string> oversize(std::string_view what, std::int64_t width, std::int64_t height);
 
 // Cuts the backdrop's pixels to the rectangle through the port. Calls `done` once, with the cut
 // or with why there is none ("the browser could not decode it" for a picture that will not

@@ -9,6 +9,7 @@
 #include "editor/events.h"
 #include "editor/host_ports.h"
 #include "editor/ports.h"
+#include "editor/redactions.h"
 #include "editor/screen.h"
 #include "editor/state.h"
 
@@ -44,6 +45,7 @@ struct Editor {
   Screen screen;
   // The one text caret, over ports.caret; it hands finished text to finishText (text_editor.h).
   TextEditor textEditor;
+  Redactions redactions;
   bool started = false;
 };
 

@@ -41,7 +41,7 @@ struct WheelEvent {
 struct KeyEvent {
   std::string key;  // as the platform names it: "z", "Delete", "Escape", "0"
   Modifiers modifiers;
-  bool fromTitle = false;  // typed into the document title field
+  bool fromField = false;  // typed into a field of the page: the title, the next step's number
 };
 
 // Where the canvas sits in the window and how large it is, in screen pixels.

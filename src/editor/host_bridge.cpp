@@ -187,6 +187,7 @@ void captured(Editor& editor, const ImageSource& source) {
                state.history.record(state.doc);
                state.doc = std::move(next);
                state.drag.reset();
+               state.stepRestart.reset();
                state.fileHandle.reset();
                // The next thing somebody does with a fresh screenshot is point at something.
                arm(editor, "arrow");

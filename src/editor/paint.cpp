@@ -1,9 +1,13 @@
 // The repaint.
 #include "editor/paint.h"
 
+#include <algorithm>
+#include <memory>
+
 #include "editor/chrome.h"
 #include "editor/messages.h"
 #include "editor/overlay.h"
+#include "editor/redact.h"
 #include "editor/text_editor.h"
 #include "editor/view.h"
 #include "svg/render.h"
@@ -65,7 +69,23 @@ void paintDocument(Editor& editor) {
                         hitTolerance(editor.state.view.scale, editor.platform.coarse),
                         screen.sources);
   screen.sources.define(editor.ports.surface);
-  syncLayer(LayerId::Art, screen.drawing.art(), memo(editor, LayerId::Art), editor.ports.surface);
+  if (std::optional<Element> patch = redactionPatch(editor)) {
+    // Just above the picture it stands for, so that every mark stays above it.
+    std::vector<LayerItem> art = screen.drawing.art();
+    const std::string& backdrop = editor.state.doc.scene.front().id;
+    auto at = std::find_if(art.begin(), art.end(),
+                           [&](const LayerItem& item) { return item.key == backdrop; });
+    if (at != art.end()) {
+      std::vector<ImageSource> unused;
+      art.insert(std::next(at), LayerItem{"redacting",
+                                          std::make_shared<const std::string>(
+                                              encodeElement(*patch, screen.sources, unused)),
+                                          {}});
+    }
+    syncLayer(LayerId::Art, art, memo(editor, LayerId::Art), editor.ports.surface);
+  } else {
+    syncLayer(LayerId::Art, screen.drawing.art(), memo(editor, LayerId::Art), editor.ports.surface);
+  }
   syncLayer(LayerId::Hit, screen.drawing.hit(), memo(editor, LayerId::Hit), editor.ports.surface);
   reportFailures(editor);
 }
@@ -88,6 +108,7 @@ void releaseSources(Editor& editor) {
 }
 
 void paint(Editor& editor) {
+  ++editor.screen.repaints;
   applyView(editor);
   paintPage(editor);
   paintFlip(editor);
@@ -100,6 +121,7 @@ void paint(Editor& editor) {
   paintChrome(editor);
   paintCaret(editor);
   releaseSources(editor);
+  holdForRedaction(editor);
 }
 
 }  // namespace nestrel

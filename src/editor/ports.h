@@ -3,6 +3,7 @@
 // them over the DOM; tests implement them with plain records.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -35,11 +36,14 @@ struct LayerChild {
   const std::string* json = nullptr;
 };
 
-// A layer's children in order. Keys the page shows that are missing here are removed.
+// A layer's children in order: the first `kept` children the page shows, where and as they are,
+// then `children`. Keys the page shows that are missing from both are removed. Keeping a run of
+// children by their count spares a thousand keys when one mark is placed at the end.
 struct LayerPatch {
+  std::size_t kept = 0;
   std::vector<LayerChild> children;
-  // The patch as one JSON array: a child without content is its key, one with content is
-  // [key, element].
+  // The patch as one JSON array: the count kept first when there is one, then each child, one
+  // without content as its key, one with content as [key, element].
   std::string text() const;
 };
 

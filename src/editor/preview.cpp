@@ -129,7 +129,7 @@ void previewStroke(Editor& editor, Drag& drag, const Style& style) {
             editor.ports.surface);
 }
 
-void previewCrop(Editor& editor, const Box& box) {
+void previewFrame(Editor& editor, const Box& box) {
   const double k = 1 / editor.state.view.scale;
   const auto outline = [&](const char* colour) {
     Element e{"rect"};
@@ -146,10 +146,10 @@ void previewCrop(Editor& editor, const Box& box) {
   };
   Element root{"g"};
   Element solid = outline("#000000");
-  solid.set("data-id", "crop");
+  solid.set("data-id", "frame");
   root.append(std::move(solid));
   Element dashed = outline("#ffffff");
-  dashed.set("data-id", "crop-dash");
+  dashed.set("data-id", "frame-dash");
   dashed.set("stroke-dasharray", fmt(4 * k) + " " + fmt(3 * k));
   root.append(std::move(dashed));
   showGhost(editor, root);

@@ -25,8 +25,8 @@ void previewStroke(Editor& editor, Drag& drag, const Style& style);
 // the thinning distance from the last point kept.
 void addSample(std::vector<Point>& samples, Point seen);
 
-// The crop's kept rectangle as two coincident outlines, a solid black one under a white dashed
-// one, each one screen pixel wide: between them no background hides the edge.
-void previewCrop(Editor& editor, const Box& box);
+// The rectangle of a crop or a redaction as two coincident outlines, a solid black one under a
+// white dashed one, each one screen pixel wide: between them no background hides the edge.
+void previewFrame(Editor& editor, const Box& box);
 
 }  // namespace nestrel

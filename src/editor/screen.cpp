@@ -236,10 +236,21 @@ void syncLayer(LayerId layer, const std::vector<LayerItem>& next, LayerMemo& mem
     return found == shown.end() ? nullptr : found->second;
   };
   LayerPatch patch;
-  patch.children.reserve(next.size());
-  for (std::size_t index = 0; index < next.size(); ++index) {
+  // The children that stand where they were shown, as they were, are kept by their count.
+  while (patch.kept < next.size() && patch.kept < memo.shown.size() &&
+         memo.shown[patch.kept].key == next[patch.kept].key &&
+         (memo.shown[patch.kept].json == next[patch.kept].json ||
+          *memo.shown[patch.kept].json == *next[patch.kept].json)) {
+    ++patch.kept;
+  }
+  patch.children.reserve(next.size() - patch.kept);
+  // While every child so far stood where it was shown, and all shown ones are passed, what
+  // follows is new: keys are unique, so there is nothing to look up (a mark placed at the end).
+  bool inPlace = true;
+  for (std::size_t index = patch.kept; index < next.size(); ++index) {
     const LayerItem& i = next[index];
-    const std::string* was = shownAs(i, index);
+    inPlace = inPlace && (index >= memo.shown.size() || memo.shown[index].key == i.key);
+    const std::string* was = inPlace && index >= memo.shown.size() ? nullptr : shownAs(i, index);
     const bool same = was && (was == i.json.get() || *was == *i.json);
     patch.children.push_back(LayerChild{i.key, same ? nullptr : i.json.get()});
   }
@@ -260,8 +271,9 @@ std::vector<LayerItem> itemsOf(const Element& root, SourceTokens& tokens) {
 
 std::string LayerPatch::text() const {
   std::string out = "[";
+  if (kept) out += std::to_string(kept);
   for (std::size_t i = 0; i < children.size(); ++i) {
-    if (i) out.push_back(',');
+    if (i || kept) out.push_back(',');
     if (children[i].json) {
       out.push_back('[');
       appendJsonString(out, children[i].key);

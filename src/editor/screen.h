@@ -121,6 +121,7 @@ struct Screen {
   SourceTokens sources;
   DocumentDrawing drawing;
   std::array<LayerMemo, 4> layers;  // by LayerId
+  std::uint64_t repaints = 0;       // full repaints so far
 };
 
 }  // namespace nestrel

@@ -1,6 +1,7 @@
 // The editing state: the open document and what belongs to the running editor around it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,6 +60,14 @@ struct Drag {
   bool operator==(const Drag&) const = default;
 };
 
+// Where a run of step markers starts again: the number chosen, and the identifier counter at the
+// moment it was chosen, so that only markers placed since then count towards the next number.
+struct StepRestart {
+  std::string from;  // decimal digits, no leading zero
+  std::uint64_t since = 0;
+  bool operator==(const StepRestart&) const = default;
+};
+
 struct State {
   GraphicDocument doc;
   History history{100};
@@ -75,6 +84,9 @@ struct State {
   std::optional<Pinch> pinch;
   bool confirming = false;
   bool filled = false;
+  // The redact tool paints one flat colour instead of blocks.
+  bool solidRedaction = false;
+  std::optional<StepRestart> stepRestart;
   bool lastGestureMoved = false;
 };
 

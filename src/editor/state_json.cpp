@@ -153,6 +153,8 @@ std::string stateJson(const Editor& editor) {
   out += s.confirming ? "true" : "false";
   member(out, first, "filled");
   out += s.filled ? "true" : "false";
+  member(out, first, "solidRedaction");
+  out += s.solidRedaction ? "true" : "false";
   member(out, first, "lastGestureMoved");
   out += s.lastGestureMoved ? "true" : "false";
   member(out, first, "history");
@@ -206,6 +208,8 @@ void setStateField(Editor& editor, std::string_view field, const Json& value) {
     s.confirming = boolean(value, field);
   } else if (field == "filled") {
     s.filled = boolean(value, field);
+  } else if (field == "solidRedaction") {
+    s.solidRedaction = boolean(value, field);
   } else if (field == "lastGestureMoved") {
     s.lastGestureMoved = boolean(value, field);
   } else {

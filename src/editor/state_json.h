@@ -17,13 +17,15 @@ class StateFieldError : public std::runtime_error {
 };
 
 // {tool, colour, width, selection, view, fileHandle, drag, pointers, pinch, confirming, filled,
-// lastGestureMoved, history}. `pointers` is a list in the order they went down; `history` tells
-// its limit and how many undo and redo steps it holds rather than listing whole documents.
+// solidRedaction, lastGestureMoved, history}. `pointers` is a list in the order they went down;
+// `history` tells its limit and how many undo and redo steps it holds rather than listing whole
+// documents.
 std::string stateJson(const Editor& editor);
 
 // Sets a field the console may change: tool, colour, width, selection, view, fileHandle,
-// confirming, filled, lastGestureMoved. Like the page's own assignments it does not repaint.
-// Throws StateFieldError for any other field or a value of the wrong kind, changing nothing.
+// confirming, filled, solidRedaction, lastGestureMoved. Like the page's own assignments it does not
+// repaint. Throws StateFieldError for any other field or a value of the wrong kind, changing
+// nothing.
 void setStateField(Editor& editor, std::string_view field, const Json& value);
 
 }  // namespace nestrel

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "editor/chrome.h"
+#include "editor/commands.h"
 #include "editor/commit.h"
 #include "editor/crop.h"
 #include "editor/handles.h"
@@ -13,9 +14,12 @@
 #include "editor/overlay.h"
 #include "editor/paint.h"
 #include "editor/preview.h"
+#include "editor/redact.h"
+#include "editor/steps.h"
 #include "editor/text_editor.h"
 #include "editor/tool_styles.h"
 #include "editor/view.h"
+#include "generated/catalogue.h"
 #include "geometry/arrows.h"
 #include "geometry/freehand.h"
 #include "geometry/shapes.h"
@@ -32,6 +36,7 @@ constexpr double MOVED_PIXELS = 3;
 const char* const TOO_SMALL = "that was too small to be a shape, so nothing was drawn";
 const char* const NO_POINT = "an arrow needs somewhere to point";
 const char* const TOO_SMALL_TO_CROP = "that was too small to crop to, so nothing was trimmed";
+const char* const TOO_SMALL_TO_REDACT = "that was too small to redact, so nothing was hidden";
 
 bool isLive(const std::string& kind) {
   return kind == "move" || kind == "scale" || kind == "rotate";
@@ -43,7 +48,7 @@ Style freehandStyle(const State& state) {
 
 // The closed and straight shapes, built the same way for the preview and the release.
 std::optional<Primitive> shapeOf(const Drag& drag, Point at, bool shift) {
-  if (drag.kind == "rect" || drag.kind == "crop") {
+  if (drag.kind == "rect" || drag.kind == "crop" || drag.kind == "redact") {
     return rectFromDrag(*drag.start, at, {.square = shift});
   }
   if (drag.kind == "ellipse") return ellipseFromDrag(*drag.start, at, {.square = shift});
@@ -153,6 +158,22 @@ void endCrop(Editor& editor, const Drag& drag, Point at, bool shift) {
   cropTo(editor, boxOf(*kept));
 }
 
+void endRedact(Editor& editor, const Drag& drag, Point at, bool shift) {
+  const std::optional<Primitive> hidden = shapeOf(drag, at, shift);
+  if (!hidden) {
+    say(editor, TOO_SMALL_TO_REDACT);
+    return;
+  }
+  redactTo(editor, boxOf(*hidden));
+}
+
+void previewStep(Editor& editor, Point at) {
+  std::vector<PreviewPart> parts;
+  for (const auto& [primitive, style] : stepParts(editor, at))
+    parts.emplace_back(primitive, *style);
+  preview(editor, parts);
+}
+
 }  // namespace
 
 std::optional<Drag> begin(Editor& editor, const PointerEvent& press) {
@@ -169,8 +190,14 @@ std::optional<Drag> begin(Editor& editor, const PointerEvent& press) {
     addSample(drag.samples, at);
     return drag;
   }
+  // A tool without what it works on (the redact tool without a picture) starts nothing, and says
+  // why.
+  if (const ToolRow* row = toolRow(tool); row && !toolReady(editor, tool)) {
+    say(editor, row->unready);
+    return std::nullopt;
+  }
   if (tool == "line" || tool == "arrow" || tool == "rect" || tool == "ellipse" || tool == "crop" ||
-      tool == "text") {
+      tool == "redact" || tool == "step" || tool == "text") {
     drag.kind = tool;
     drag.start = at;
     return drag;
@@ -196,12 +223,14 @@ void during(Editor& editor, Drag& drag, const PointerEvent& event) {
     } else {
       clearGhost(editor);
     }
-  } else if (drag.kind == "crop") {
+  } else if (drag.kind == "crop" || drag.kind == "redact") {
     if (std::optional<Primitive> kept = shapeOf(drag, at, shift)) {
-      previewCrop(editor, boxOf(*kept));
+      previewFrame(editor, boxOf(*kept));
     } else {
       clearGhost(editor);
     }
+  } else if (drag.kind == "step") {
+    previewStep(editor, at);
   } else if (drag.kind == "rect" || drag.kind == "ellipse" || drag.kind == "line") {
     if (std::optional<Primitive> shape = shapeOf(drag, at, shift)) {
       preview(editor, {{*shape, drag.kind == "line" ? strokeStyle(state) : outlineStyle(state)}});
@@ -214,6 +243,7 @@ void during(Editor& editor, Drag& drag, const PointerEvent& event) {
 
 void end(Editor& editor, Drag drag, const PointerEvent& release) {
   State& state = editor.state;
+  const std::uint64_t repaints = editor.screen.repaints;
   clearGhost(editor);
   const Point at = drag.tracked ? drag.at : toDoc(editor, release);
   const bool shift = release.modifiers.shift;
@@ -231,12 +261,18 @@ void end(Editor& editor, Drag drag, const PointerEvent& release) {
     endArrow(editor, drag, at);
   } else if (drag.kind == "crop") {
     endCrop(editor, drag, at, shift);
+  } else if (drag.kind == "redact") {
+    endRedact(editor, drag, at, shift);
+  } else if (drag.kind == "step") {
+    placeStep(editor, at);
   } else if (drag.kind == "text") {
     // The caret opens at the release, not the press: the focus change a press causes would
     // otherwise finish a caret opened at the press at once, empty.
     openTextEditor(editor, *drag.start);
   }
-  paint(editor);
+  // A release that committed has repainted already; in a document of a thousand marks a second
+  // repaint would cost as much again.
+  if (editor.screen.repaints == repaints) paint(editor);
 }
 
 void cancel(Editor& editor, const Drag& drag) {

@@ -3,21 +3,29 @@
 
 namespace nestrel {
 
-const std::array<ToolRow, 9> TOOLS{{
+const std::array<ToolRow, 11> TOOLS{{
     {"select", "v", "Select", "cursor", "none", "default",
-     "Click to select, drag to move, drag a handle to scale"},
-    {"pen", "p", "Pen", "pen", "path", "crosshair", "Freehand. Drag to draw"},
-    {"line", "l", "Line", "line", "line", "crosshair", "Drag from one end to the other"},
-    {"arrow", "a", "Arrow", "arrow", "group", "crosshair", "Drag from the tail to the point"},
+     "Click to select, drag to move, drag a handle to scale", "none", ""},
+    {"pen", "p", "Pen", "pen", "path", "crosshair", "Freehand. Drag to draw", "none", ""},
+    {"line", "l", "Line", "line", "line", "crosshair", "Drag from one end to the other", "none",
+     ""},
+    {"arrow", "a", "Arrow", "arrow", "group", "crosshair", "Drag from the tail to the point",
+     "none", ""},
     {"rect", "r", "Rectangle", "rect", "rect", "crosshair",
-     "Drag a corner to the opposite corner. Hold shift for a square"},
+     "Drag a corner to the opposite corner. Hold shift for a square", "none", ""},
     {"ellipse", "e", "Ellipse", "ellipse", "ellipse", "crosshair",
-     "Drag the bounding box. Hold shift for a circle"},
-    {"highlight", "h", "Highlighter", "highlighter", "path", "crosshair", "Drag over what matters"},
+     "Drag the bounding box. Hold shift for a circle", "none", ""},
+    {"highlight", "h", "Highlighter", "highlighter", "path", "crosshair", "Drag over what matters",
+     "none", ""},
     {"text", "t", "Text", "text", "text", "text",
-     "Click, then type. Escape or click away to finish"},
+     "Click, then type. Escape or click away to finish", "none", ""},
     {"crop", "c", "Crop", "crop", "none", "crosshair",
-     "Drag the part to keep. Everything else is trimmed away"},
+     "Drag the part to keep. Everything else is trimmed away", "none", ""},
+    {"redact", "b", "Redact", "redact", "none", "crosshair",
+     "Drag over what must not be shared. Its pixels are replaced for good", "backdrop",
+     "redacting needs a picture underneath: capture, open or paste a screenshot first"},
+    {"step", "n", "Step marker", "step", "group", "crosshair",
+     "Click to place the next number. Set the number in the bar to start again", "none", ""},
 }};
 
 const std::array<CommandRow, 16> COMMANDS{{
@@ -39,8 +47,9 @@ const std::array<CommandRow, 16> COMMANDS{{
     {"capture", "Capture screen", "none", "capture", "mod+shift+s"},
 }};
 
-const std::array<ToggleRow, 1> TOGGLES{{
-    {"fill", "Fill", "fill", "f", "filled"},
+const std::array<ToggleRow, 2> TOGGLES{{
+    {"fill", "Fill", "fill", "f", "filled", "none"},
+    {"solid", "Solid redaction", "solid", "none", "solidRedaction", "redact"},
 }};
 
 const std::array<PaletteRow, 16> PALETTE{{

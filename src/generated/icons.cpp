@@ -3,7 +3,7 @@
 
 namespace nestrel {
 
-const std::array<IconRow, 23> ICONS{{
+const std::array<IconRow, 26> ICONS{{
     {"cursor", "M6 4l11 6-4.6 1.3L11 16z"},
     {"pen", "M4 20l1-4L15 6l3 3L8 19zM13 8l3 3"},
     {"line", "M5 19L19 5"},
@@ -31,6 +31,9 @@ const std::array<IconRow, 23> ICONS{{
      "2.1l-8.1 8.1zM20 18.5H8M9 9.5l6.5 6.5"},
     {"fit", "M9 4H4v5M15 4h5v5M15 20h5v-5M9 20H4v-5"},
     {"fill", "M4 7h16v10H4zM7 14l7-7M11 16l6-6M15 17l4-4"},
+    {"redact", "M4 5h10M4 19h13M3 9h18v6H3zM7.5 9v6M12 9v6M16.5 9v6"},
+    {"solid", "M4 7h16v10H4zM4 9.5h16M4 12h16M4 14.5h16"},
+    {"step", "M12 3a9 9 0 110 18 9 9 0 010-18zM9.8 9.4l2.7-2.1v9.4"},
 }};
 
 std::optional<std::string_view> iconPath(std::string_view symbol) {

@@ -19,7 +19,7 @@ constexpr SurfaceEntry closeIcon{
     .role = "icon", .aria = "presentation", .name = "Close", .symbol = "close"};
 constexpr std::array<SurfaceEntry, 1> closeContent{closeIcon};
 
-constexpr std::array<SurfaceEntry, 9> BAR{{
+constexpr std::array<SurfaceEntry, 10> BAR{{
     {.role = "group", .aria = "group", .id = "tools", .name = "Tools", .each = "tools"},
     separator,
     {.role = "group", .aria = "group", .id = "colours", .name = "Colour", .each = "palette"},
@@ -34,6 +34,16 @@ constexpr std::array<SurfaceEntry, 9> BAR{{
      .step = "width-step"},
     separator,
     {.role = "group", .aria = "group", .id = "toggles", .name = "Style", .each = "toggles"},
+    {.role = "number",
+     .aria = "spinbutton",
+     .id = "next-step",
+     .name = "Next step",
+     .value = "next-step",
+     .min = "step-min",
+     .max = "step-max",
+     .step = "step-step",
+     .symbol = "step",
+     .tool = "step"},
     separator,
     {.role = "group", .aria = "group", .id = "commands", .name = "Commands", .each = "commands"},
 }};
@@ -120,10 +130,13 @@ const SurfaceEntry* surfaceEntry(std::string_view id) {
   return findIn(SURFACE, id);
 }
 
-const std::array<SliderBound, 3> SLIDER_BOUNDS{{
+const std::array<SliderBound, 6> SLIDER_BOUNDS{{
     {"width-min", DEFAULTS.strokeWidthMin},
     {"width-max", DEFAULTS.strokeWidthMax},
     {"width-step", DEFAULTS.strokeWidthStep},
+    {"step-min", 1},
+    {"step-max", 999999999},
+    {"step-step", 1},
 }};
 
 std::optional<double> sliderBound(std::string_view name) {

@@ -25,12 +25,14 @@ struct SurfaceEntry {
   std::string_view name;  // the accessible name; the words of a "text"; empty when none
   LayoutIntent layout;
   std::string_view each;  // the collection a group repeats over, or empty
-  // A slider's value field and the names of its bounds (SLIDER_BOUNDS).
+  // A slider's or a number field's value and the names of its bounds (SLIDER_BOUNDS).
   std::string_view value, min, max, step;
   std::string_view shownWhen;  // the state flag that shows it, or empty
   std::string_view needs;      // the platform facility it needs ("modal"), or empty
   std::string_view instead;    // the entry built when that facility is missing
   std::string_view symbol;     // an icon's symbol
+  std::string_view tool;       // the tool it is an option of, shown only while that tool is
+                               // armed; empty for an entry always shown
   const SurfaceEntry* first = nullptr;
   std::size_t count = 0;
 
@@ -48,8 +50,8 @@ struct SliderBound {
   double value;
 };
 
-// The slider's bound names resolved to the defaults.
-extern const std::array<SliderBound, 3> SLIDER_BOUNDS;
+// The bound names of the slider and the number field, resolved to the defaults.
+extern const std::array<SliderBound, 6> SLIDER_BOUNDS;
 std::optional<double> sliderBound(std::string_view name);
 
 }  // namespace nestrel

@@ -21,7 +21,11 @@ std::optional<GraphicDocument> step(std::deque<GraphicDocument>& from,
 }  // namespace
 
 void History::record(const GraphicDocument& doc) {
-  past_.push_back(doc);
+  record(GraphicDocument(doc));
+}
+
+void History::record(GraphicDocument&& doc) {
+  past_.push_back(std::move(doc));
   while (past_.size() > limit_) past_.pop_front();
   future_.clear();
 }

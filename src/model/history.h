@@ -29,6 +29,8 @@ class History {
   // Called with the document as it is before a change: keeps a snapshot of it, forgets the
   // oldest beyond the limit, and discards the redo steps.
   void record(const GraphicDocument& doc);
+  // The same, taking the document itself: a commit has the changed copy ready to replace it.
+  void record(GraphicDocument&& doc);
 
   // The document to make live, or nothing when there is no step to take. The live document is
   // kept for the opposite direction; the history holds nothing of what it returns.

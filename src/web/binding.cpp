@@ -148,10 +148,10 @@ void wheelEvent(double x, double y, double dx, double dy, bool shift, bool ctrl,
   });
 }
 
-bool keyEvent(std::string name, bool shift, bool ctrl, bool alt, bool meta, bool fromTitle) {
+bool keyEvent(std::string name, bool shift, bool ctrl, bool alt, bool meta, bool fromField) {
   bool taken = false;
   guarded([&](Editor& e) {
-    taken = key(e, KeyEvent{std::move(name), modifiers(shift, ctrl, alt, meta), fromTitle});
+    taken = key(e, KeyEvent{std::move(name), modifiers(shift, ctrl, alt, meta), fromField});
   });
   return taken;
 }
@@ -242,6 +242,7 @@ val setDocument(std::string json) {
       }
       return *known;
     });
+    editor->state.stepRestart.reset();
     return std::string();
   });
 }

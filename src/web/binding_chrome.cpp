@@ -52,6 +52,10 @@ void slide(double value) {
   withPageEditor([&](Editor& e) { slideChrome(e, value); });
 }
 
+void number(std::string id, double value) {
+  withPageEditor([&](Editor& e) { numberChrome(e, id, value); });
+}
+
 void dialogClosed() {
   withPageEditor([](Editor& e) { confirmClosed(e); });
 }
@@ -70,5 +74,6 @@ EMSCRIPTEN_BINDINGS(nestrel_chrome) {
   function("buildChrome", &nestrel::build);
   function("chromeActivate", &nestrel::activate);
   function("chromeSlide", &nestrel::slide);
+  function("chromeNumber", &nestrel::number);
   function("chromeDialogClosed", &nestrel::dialogClosed);
 }

@@ -33,8 +33,8 @@ export function chromeAdapter() {
   };
 }
 
-// Clicks on any control the editor built, the slider's every step, and the modal dialog closing
-// by itself.
+// Clicks on any control the editor built, the slider's every step, a number field changed and
+// confirmed, and the modal dialog closing by itself.
 export function listenChrome(editor) {
   const activate = (e) => {
     const control = e.target instanceof Element ? e.target.closest('button[data-chrome]') : null;
@@ -45,6 +45,17 @@ export function listenChrome(editor) {
   regions.bar.addEventListener('input', (e) => {
     if (e.target instanceof HTMLInputElement && e.target.type === 'range') {
       editor.chromeSlide(e.target.valueAsNumber);
+    }
+  });
+  // A number is taken when it is confirmed, not at every keystroke: "12" typed is not first 1.
+  regions.bar.addEventListener('change', (e) => {
+    if (e.target instanceof HTMLInputElement && e.target.type === 'number') {
+      editor.chromeNumber(e.target.id, e.target.valueAsNumber);
+    }
+  });
+  regions.bar.addEventListener('keydown', (e) => {
+    if (e.key === 'Enter' && e.target instanceof HTMLInputElement && e.target.type === 'number') {
+      e.target.blur();
     }
   });
   // 'close' does not bubble: it is caught on its way down.

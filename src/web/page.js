@@ -102,9 +102,12 @@ function listen(editor) {
       e.altKey, e.metaKey);
   }, { passive: false });
 
+  // Keys typed into the title or a number field of the bar are text, not commands.
+  const typing = (target) => target === title
+    || (target instanceof HTMLInputElement && target.type === 'number');
   window.addEventListener('keydown', (e) => {
     if (e.isComposing) return;
-    if (editor.key(e.key, e.shiftKey, e.ctrlKey, e.altKey, e.metaKey, e.target === title)) {
+    if (editor.key(e.key, e.shiftKey, e.ctrlKey, e.altKey, e.metaKey, typing(e.target))) {
       e.preventDefault();
     }
   });
@@ -129,7 +132,7 @@ function publish(editor) {
 
   const state = {};
   for (const field of ['tool', 'colour', 'width', 'selection', 'fileHandle', 'confirming',
-    'filled', 'lastGestureMoved']) {
+    'filled', 'solidRedaction', 'lastGestureMoved']) {
     Object.defineProperty(state, field, {
       enumerable: true,
       get: () => snapshot()[field],
@@ -184,6 +187,7 @@ function publish(editor) {
       openText: (x, y, label = '') => editor.openText(x, y, label),
       caretActive: () => editor.caretActive(),
       crop: (x, y, width, height) => editor.crop(x, y, width, height),
+      redact: (x, y, width, height) => editor.redact(x, y, width, height),
     }),
   });
 

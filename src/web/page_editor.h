@@ -17,7 +17,8 @@ void withPageEditor(const std::function<void(Editor&)>& work);
 Chrome& pageChrome(emscripten::val adapter);
 // The caret over the adapter's caret* methods (binding_text.cpp).
 Caret* pageCaret(emscripten::val adapter);
-// The picture cutter over the adapter's cutPicture method (binding_crop.cpp).
+// The picture port over the adapter's cutPicture, editPicture and holdPicture methods
+// (binding_pictures.cpp).
 Pictures* pagePictures(emscripten::val adapter);
 
 }  // namespace nestrel

@@ -1,14 +1,116 @@
-// Cutting a picture with the browser's own image decoding and canvas PNG encoding. The editor
-// says which pixels to keep; this only decodes, copies and encodes.
+// Cutting and rewriting a picture with the browser's own image decoding and canvas PNG encoding.
+// The editor says which pixels to keep, or rewrites them itself; this only decodes, copies and
+// encodes, and keeps the one picture the editor asks it to hold decoded.
 export function picturesAdapter(editor) {
   const text = new TextDecoder();
+  // The picture held decoded: its text, and the promise of a canvas of its pixels. An edit of
+  // that very picture starts from the canvas instead of decoding megabytes again.
+  let held = null;
+
+  const decode = (uri) => {
+    const picture = new Image();
+    picture.src = uri;
+    return picture.decode().then(() => picture);
+  };
+
+  // A canvas holding the picture's pixels at its own size, read back often.
+  const canvasOf = (picture) => {
+    const canvas = document.createElement('canvas');
+    canvas.width = picture.naturalWidth;
+    canvas.height = picture.naturalHeight;
+    const context = canvas.getContext('2d', { willReadFrequently: true });
+    if (!context) throw new Error('the browser gave no canvas to draw on');
+    context.drawImage(picture, 0, 0);
+    return canvas;
+  };
+
+  // A canvas of the picture, or a rejection with `undecodable` set when it will not decode.
+  const canvasFor = (uri) => decode(uri).then(canvasOf, () => {
+    throw Object.assign(new Error(''), { undecodable: true });
+  });
+
+  const hold = (uri, ready) => {
+    held = { uri, ready };
+    // A picture held but never edited must not report its failure as unhandled.
+    ready.catch(() => {});
+  };
+
+  const pixelsOf = (uri) => {
+    if (held && held.uri === uri) {
+      const { ready } = held;
+      // An edit changes the canvas: it is held again under its new text once that is known.
+      held = null;
+      return ready;
+    }
+    return canvasFor(uri);
+  };
+
+  // The whole picture as a PNG data URI. A worker encodes it, so that the page can draw the
+  // redaction meanwhile; where no worker can be had, the page encodes it itself, after a frame.
+  let encoder = null;  // the worker; false once it has failed
+  let nextJob = 1;
+  const encoding = new Map();
+  const onThread = (canvas) => {
+    const uri = canvas.toDataURL('image/png');
+    // A canvas the browser could not hold encodes as the empty "data:,".
+    if (!uri.startsWith('data:image/png')) {
+      throw new Error(`the browser could not encode a picture of ${canvas.width} by ${canvas.height} pixels`);
+    }
+    return uri;
+  };
+  const afterAFrame = () => new Promise((resolve) => {
+    // A hidden page draws no frames: it waits a moment instead.
+    const timer = setTimeout(resolve, 100);
+    requestAnimationFrame(() => setTimeout(() => {
+      clearTimeout(timer);
+      resolve();
+    }, 0));
+  });
+  const withoutWorker = async (canvas) => {
+    await afterAFrame();
+    return onThread(canvas);
+  };
+  const startEncoder = () => {
+    try {
+      encoder = new Worker('encoder.js');
+    } catch {
+      encoder = false;
+      return;
+    }
+    encoder.onmessage = ({ data: { job, uri, error } }) => {
+      const waiting = encoding.get(job);
+      encoding.delete(job);
+      if (uri) waiting.resolve(uri);
+      else waiting.reject(new Error(error));
+    };
+    encoder.onerror = (event) => {
+      event.preventDefault();
+      encoder.terminate();
+      encoder = false;
+      for (const waiting of encoding.values()) {
+        withoutWorker(waiting.canvas).then(waiting.resolve, waiting.reject);
+      }
+      encoding.clear();
+    };
+  };
+  const encode = async (canvas) => {
+    if (encoder === null) startEncoder();
+    if (!encoder) return withoutWorker(canvas);
+    const bitmap = await createImageBitmap(canvas);
+    return new Promise((resolve, reject) => {
+      const job = nextJob++;
+      encoding.set(job, { resolve, reject, canvas });
+      encoder.postMessage({ job, bitmap }, [bitmap]);
+    });
+  };
+
+  const reason = (error) => (error && error.message ? error.message : String(error));
+
   return {
     // `bytes` is a view of the editor's own memory, good only until the editor next runs: it is
     // read into a string before anything else happens.
     cutPicture(job, bytes) {
-      const picture = new Image();
-      picture.src = text.decode(bytes);
-      picture.decode().then(() => {
+      decode(text.decode(bytes)).then((picture) => {
         const plan = editor.pictureDecoded(job, picture.naturalWidth, picture.naturalHeight);
         if (plan === null) return;
         const [left, top, width, height] = plan;
@@ -27,11 +129,44 @@ export function picturesAdapter(editor) {
             throw new Error(`the browser could not encode a picture of ${width} by ${height} pixels`);
           }
         } catch (error) {
-          editor.pictureFailed(job, false, error && error.message ? error.message : String(error));
+          editor.pictureFailed(job, false, reason(error));
           return;
         }
         editor.pictureCut(job, uri);
       }, () => editor.pictureFailed(job, true, ''));
+    },
+
+    // The editor rewrites the planned pixels in its own memory; they go back where they came from
+    // and the whole picture is encoded again.
+    editPicture(job, bytes) {
+      const uri = text.decode(bytes);
+      pixelsOf(uri).then(async (canvas) => {
+        const plan = editor.pictureDecoded(job, canvas.width, canvas.height);
+        if (plan === null) return;
+        const [left, top, width, height] = plan;
+        const context = canvas.getContext('2d', { willReadFrequently: true });
+        const area = context.getImageData(left, top, width, height);
+        editor.picturePixels(job).set(area.data);
+        editor.pictureRewrite(job);
+        area.data.set(editor.picturePixels(job));
+        context.putImageData(area, left, top);
+        const encoded = await encode(canvas);
+        hold(encoded, Promise.resolve(canvas));
+        editor.pictureCut(job, encoded);
+      }).catch((error) => {
+        editor.pictureFailed(job, Boolean(error && error.undecodable), reason(error));
+      });
+    },
+
+    // Decodes the picture now, so that an edit of it need not wait; null lets it go.
+    holdPicture(bytes) {
+      if (bytes === null) {
+        held = null;
+        return;
+      }
+      const uri = text.decode(bytes);
+      if (held && held.uri === uri) return;
+      hold(uri, canvasFor(uri));
     },
   };
 }

@@ -85,11 +85,34 @@ function keyOf(tree, index) {
 }
 
 // Entries are [key, tree] for content to show, or a bare key for a child already shown as it
-// should be. Children whose keys are gone are removed; the rest are moved only when out of order.
+// should be; a number first keeps that many of the children shown first, as they are. Children
+// whose keys are gone are removed; the rest are moved only when out of order.
 function place(parent, entries, sources) {
   const old = parent.__keyed || adopt(parent);
+  // Everything shown is kept and new children follow: a mark placed at the end touches nothing
+  // else.
+  if (entries[0] === old.size && old.size > 0
+    && entries.every((entry, i) => i === 0 || (typeof entry !== 'string' && !old.has(entry[0])))) {
+    for (let i = 1; i < entries.length; i += 1) {
+      const node = create(entries[i][1], sources, parent);
+      parent.appendChild(node);
+      old.set(entries[i][0], node);
+    }
+    return;
+  }
   const next = new Map();
-  for (const entry of entries) {
+  let from = 0;
+  if (typeof entries[0] === 'number') {
+    for (const [key, node] of old) {
+      if (next.size === entries[0]) break;
+      next.set(key, node);
+    }
+    if (next.size !== entries[0]) {
+      throw new Error(`${parent.id || parent.localName} was told to keep ${entries[0]} children, and shows ${old.size}`);
+    }
+    from = 1;
+  }
+  for (const entry of from ? entries.slice(from) : entries) {
     if (typeof entry === 'string') {
       const node = old.get(entry);
       if (!node) throw new Error(`${parent.id || parent.localName} was told to keep ${entry}, which it does not show`);

@@ -92,7 +92,7 @@ test('starts cleanly, fitted, drawn and described', async () => {
   assert.equal(facts.state.history.limit, 100);
   assert.match(facts.text, /Untitled/);
   assert.equal(facts.message,
-    'nestrel — 9 tools, and the document you are editing is a @vocab/graphic/v0 document');
+    'nestrel — 11 tools, and the document you are editing is a @vocab/graphic/v0 document');
   assert.equal(facts.kind, 'info');
   assert.equal(facts.vocab, 'page · graphic v0 · fe48144b');
   assert.equal(facts.vocabTip,
@@ -267,9 +267,9 @@ test('the welcome message fades after six seconds', async () => {
       },
     });
     const message = () => page.evaluate(() => document.getElementById('message').textContent);
-    assert.match(await message(), /^nestrel — 9 tools/);
+    assert.match(await message(), /^nestrel — 11 tools/);
     await page.clock.runFor(5999);
-    assert.match(await message(), /^nestrel — 9 tools/);
+    assert.match(await message(), /^nestrel — 11 tools/);
     await page.clock.runFor(1);
     assert.equal(await message(), '');
     assert.deepEqual(problems, []);

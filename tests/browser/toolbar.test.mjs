@@ -69,7 +69,7 @@ test('the bar holds the catalogue in its order', async () => {
   assert.deepEqual(bar.children, ['g-tools', 'sep', 'g-colours', 'sep', 'group slider-group',
     'sep', 'g-toggles', 'sep', 'g-commands']);
   assert.deepEqual(bar.tools, ['select', 'pen', 'line', 'arrow', 'rect', 'ellipse', 'highlight',
-    'text', 'crop']);
+    'text', 'crop', 'redact', 'step']);
   assert.equal(bar.swatches, 16);
   assert.deepEqual(bar.commands, ['undo', 'redo', 'delete', 'clear', 'duplicate', 'bring-to-front',
     'send-to-back', 'save', 'open', 'copy', 'export-svg', 'export-png', 'zoom-fit']);
@@ -292,6 +292,13 @@ async function checkLayout(page, name) {
 test('the bar at a desktop size and on a phone', async () => {
   const desktop = await openEditor(browser.context);
   await checkLayout(desktop.page, 'toolbar-1280x800');
+  // The tools' options join the bar while their tool is armed.
+  await desktop.page.keyboard.press('n');
+  await checkLayout(desktop.page, 'toolbar-1280x800-step');
+  await shot(desktop.page);
+  await desktop.page.keyboard.press('b');
+  assert.equal(await desktop.page.locator('#t-solid').count(), 1);
+  await checkLayout(desktop.page, 'toolbar-1280x800-redact');
   assert.deepEqual(desktop.problems, []);
 
   // A phone: a touch screen, a coarse pointer, a narrow viewport at three device pixels a pixel.
@@ -302,6 +309,8 @@ test('the bar at a desktop size and on a phone', async () => {
     const { page, problems } = await openEditor(phone.context);
     assert.equal(await page.evaluate(() => matchMedia('(pointer: coarse)').matches), true);
     await checkLayout(page, 'toolbar-390x844');
+    await page.tap('#step');
+    await checkLayout(page, 'toolbar-390x844-step');
     await page.tap('#pen');
     assert.equal(await page.evaluate(() => nestrel.state.tool), 'pen');
     await page.tap('#c-green');
@@ -327,12 +336,20 @@ test('every control has an accessible name and toggles report their state', asyn
     assert.ok(buttons.includes(name), `no button named ${name}`);
   }
   assert.ok(controls.some((n) => n.role.value === 'slider' && n.name.value === 'Stroke width'));
+  for (const name of ['Redact', 'Step marker']) {
+    assert.ok(buttons.includes(name), `no button named ${name}`);
+  }
   assert.ok(controls.some((n) => n.role.value === 'toolbar'
     && n.name.value === 'Tools and commands'));
   assert.match(snapshot, /button "Select" \[pressed\]/);
   assert.match(snapshot, /button "Pen"/);
   assert.doesNotMatch(snapshot, /button "Pen" \[pressed\]/);
   assert.match(snapshot, /group "Colour"/);
+  // The step tool's option is a named field for a number.
+  await page.keyboard.press('n');
+  const withStep = (await client.send('Accessibility.getFullAXTree')).nodes;
+  assert.ok(withStep.some((n) => !n.ignored && n.role?.value === 'spinbutton'
+    && n.name?.value === 'Next step'), 'no field named Next step');
   assert.deepEqual(problems, []);
 });
 

@@ -40,17 +40,29 @@ struct FakeCaret : Caret {
   void close() override { shown = false; }
 };
 
-// Cuts nothing itself: holds each request until the test answers it, like a browser decoding.
+// Cuts and rewrites nothing itself: holds each request until the test answers it, like a browser
+// decoding, and records which picture it was asked to keep decoded.
 struct HeldPictures : Pictures {
   struct Request {
     ImageSource source;
     Plan plan;
     Done done;
   };
+  struct Edit {
+    ImageSource source;
+    EditPlan plan;
+    Done done;
+  };
   std::vector<Request> requests;
+  std::vector<Edit> edits;
+  std::vector<ImageSource> holds;
   void cut(const ImageSource& source, Plan plan, Done done) override {
     requests.push_back({source, std::move(plan), std::move(done)});
   }
+  void edit(const ImageSource& source, EditPlan plan, Done done) override {
+    edits.push_back({source, std::move(plan), std::move(done)});
+  }
+  void hold(const ImageSource& source) override { holds.push_back(source); }
 };
 
 // An editor over the fakes with a caret and a picture cutter, like Harness.

@@ -58,12 +58,12 @@ TEST(EditorChrome, TheBarInItsOrder) {
   std::vector<std::string> keys;
   for (const auto& [key, json] : h.chrome.regions["bar"]) keys.push_back(key);
   EXPECT_EQ(keys, (std::vector<std::string>{"g-tools", "sep-1", "g-colours", "sep-3", "width-group",
-                                            "sep-5", "g-toggles", "sep-7", "g-commands"}));
+                                            "sep-5", "g-toggles", "sep-8", "g-commands"}));
   EXPECT_EQ(h.chrome.names["bar"], "Tools and commands");
   EXPECT_EQ(h.chrome.names["surface"], "Artwork");
   EXPECT_EQ(idsOf(buttons(h, "g-tools")),
             (std::vector<std::string>{"select", "pen", "line", "arrow", "rect", "ellipse",
-                                      "highlight", "text", "crop"}));
+                                      "highlight", "text", "crop", "redact", "step"}));
   EXPECT_EQ(buttons(h, "g-colours").size(), 16u);
   EXPECT_EQ(idsOf(buttons(h, "g-toggles")), (std::vector<std::string>{"t-fill"}));
   EXPECT_EQ(idsOf(buttons(h, "g-commands")),

@@ -75,7 +75,7 @@ TEST(EditorKeys, ToolLettersArmToolsAndMoveTheHint) {
   EXPECT_FALSE(key(e, press("r", true)));  // with Control held a letter is the platform's
   EXPECT_EQ(h.state().tool, "pen");
   KeyEvent typed = press("r");
-  typed.fromTitle = true;
+  typed.fromField = true;
   EXPECT_FALSE(key(e, typed));
   EXPECT_EQ(h.state().tool, "pen");
   EXPECT_FALSE(key(e, press("q")));
@@ -100,9 +100,9 @@ TEST(EditorKeys, TheHandlerInItsOrder) {
     bool filled;        // after
   };
   KeyEvent titled = press("r");
-  titled.fromTitle = true;
+  titled.fromField = true;
   KeyEvent titledDelete = press("Delete");
-  titledDelete.fromTitle = true;
+  titledDelete.fromField = true;
   const Case cases[] = {
       {"Delete deletes the selection", press("Delete"), true, true, 1, "select", false},
       {"Delete with nothing selected is still the editor's", press("Delete"), false, true, 2,
@@ -118,6 +118,8 @@ TEST(EditorKeys, TheHandlerInItsOrder) {
        true, 2, "select", false},
       {"arming another tool clears the selection first", press("e"), true, true, 2, "ellipse",
        false},
+      {"b arms the redact tool over a picture", press("b"), true, true, 2, "redact", false},
+      {"n arms the step tool", press("n"), true, true, 2, "step", false},
       {"f flips fill", press("f"), true, true, 2, "select", true},
       {"F with Shift flips fill too", press("F", false, true), true, true, 2, "select", true},
       {"f with Alt is not the toggle", press("f", false, false, false, true), true, false, 2,

@@ -12,7 +12,7 @@ using editortest::Harness;
 TEST(EditorMessages, TheWelcomeFadesAfterSixSeconds) {
   Harness h;
   EXPECT_EQ(h.status.messageText,
-            "nestrel — 9 tools, and the document you are editing is a @vocab/graphic/v0 document");
+            "nestrel — 11 tools, and the document you are editing is a @vocab/graphic/v0 document");
   EXPECT_EQ(h.status.kind, "info");
   h.timers.advance(5999);
   EXPECT_FALSE(h.status.messageText.empty());

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "editor/commands.h"
 #include "editor/commit.h"
 #include "editor/gestures.h"
 #include "editor/messages.h"
@@ -64,6 +65,25 @@ TEST(EditorScreen, MovingOneAnnotationSendsThatAnnotationAlone) {
   paint(*a.editor);
   EXPECT_EQ(a.surface.childrenSent - sent, 4);
   EXPECT_EQ(a.surface.sourcesDefined, 1);
+}
+
+TEST(EditorScreen, AMarkPlacedOrRemovedAtTheEndKeepsTheRestByTheirCount) {
+  Annotated a;
+  commit(*a.editor, [](GraphicDocument& doc) { place(doc, square(900), red()); });
+  for (const char* layer : {"art", "hit"}) {
+    const std::string& patch = a.surface.lastPatch[layer];
+    EXPECT_EQ(patch.rfind("[51,[\"a52\",", 0), 0u) << patch.substr(0, 40);
+    EXPECT_EQ(a.surface.keys(layer).size(), 52u);
+    EXPECT_EQ(a.surface.keys(layer).back(), "a52");
+  }
+  run(*a.editor, "undo");
+  EXPECT_EQ(a.surface.lastPatch["art"], "[51]");
+  EXPECT_EQ(a.surface.keys("art").size(), 51u);
+  // A change in the middle keeps what comes before it by count and names what follows.
+  commit(*a.editor, [](GraphicDocument& doc) { doc.scene[20].x = 500; });
+  const Json patch = parseJson(a.surface.lastPatch["art"]);
+  EXPECT_EQ(*patch.array()->at(0).number(), 20);
+  EXPECT_EQ(*patch.array()->at(2).text(), "a22");
 }
 
 TEST(EditorScreen, PanningSendsNoLayerAndZoomingResendsOnlyTheHitCopies) {

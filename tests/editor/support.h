@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -27,7 +28,8 @@ struct FakeSurface : Surface {
   std::map<int, ImageSource> sources;
   int sourcesDefined = 0;
   std::map<std::string, std::vector<std::pair<std::string, std::string>>> layers;
-  std::map<std::string, int> patches;  // how many patches each layer received
+  std::map<std::string, int> patches;            // how many patches each layer received
+  std::map<std::string, std::string> lastPatch;  // each layer's last patch as the page reads it
   // How many children arrived with content, over all patches.
   int childrenSent = 0;
   std::string pointer;
@@ -62,7 +64,8 @@ struct FakeSurface : Surface {
     ++patches[name];
     auto& children = layers[name];
     std::map<std::string, std::string> before(children.begin(), children.end());
-    children.clear();
+    EXPECT_LE(patch.kept, children.size()) << "kept more children than " << name << " shows";
+    children.resize(std::min(patch.kept, children.size()));
     for (const LayerChild& c : patch.children) {
       const std::string key(c.key);
       if (c.json) {
@@ -74,7 +77,8 @@ struct FakeSurface : Surface {
       }
     }
     // The patch must read as JSON, since that is what the page parses.
-    EXPECT_NO_THROW(parseJson(patch.text()));
+    lastPatch[name] = patch.text();
+    EXPECT_NO_THROW(parseJson(lastPatch[name]));
   }
   void cursor(std::string_view c) override {
     ++calls;

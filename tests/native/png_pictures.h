@@ -4,6 +4,7 @@
 
 #include <spng.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -102,9 +103,11 @@ inline std::optional<Pixels> pixelsOf(std::string_view uri) {
   return decodePng(*bytes);
 }
 
-// Cuts at once rather than later: the browser's order of events is the editor tests' business.
+// Cuts and rewrites at once rather than later: the browser's order of events is the editor tests'
+// business.
 struct PngPictures : Pictures {
   int cuts = 0;
+  int edits = 0;
   void cut(const ImageSource& source, Plan plan, Done done) override {
     ++cuts;
     const std::optional<Pixels> picture = pixelsOf(source.str());
@@ -125,6 +128,28 @@ struct PngPictures : Pictures {
       }
     }
     done({PictureCut::Status::Done, dataUri(out)});
+  }
+
+  void edit(const ImageSource& source, EditPlan plan, Done done) override {
+    ++edits;
+    std::optional<Pixels> picture = pixelsOf(source.str());
+    if (!picture) return done({PictureCut::Status::Undecodable, {}});
+    const std::optional<PixelEdit> wanted = plan({picture->width, picture->height});
+    if (!wanted) return done({PictureCut::Status::Failed, {}});
+    const PixelCut& area = wanted->area;
+    const auto row = [&](std::int64_t y) {
+      return picture->rgba.begin() + (y * picture->width + area.left) * 4;
+    };
+    // The area's rows side by side, as the browser's getImageData hands them over.
+    std::vector<std::uint8_t> pixels;
+    for (std::int64_t y = area.top; y < area.top + area.height; ++y) {
+      pixels.insert(pixels.end(), row(y), row(y) + area.width * 4);
+    }
+    wanted->rewrite(pixels);
+    for (std::int64_t y = 0; y < area.height; ++y) {
+      std::copy_n(pixels.begin() + y * area.width * 4, area.width * 4, row(area.top + y));
+    }
+    done({PictureCut::Status::Done, dataUri(*picture)});
   }
 };
 
