@@ -5,11 +5,17 @@
 // encoder runs on several threads: its table gives the processor time of all of them (what one
 // thread would take) and the wall-clock time from the call to the file, which a busy machine
 // does skew.
+// The clipboard's table times in wall time, on one core and on all, and gives medians: the capture
+// path waits for the file, however many cores write it.
 //   png_codecs [runs]          the comparison
+//   png_codecs --clipboard [runs] [TEXT.png]  only the clipboard's encoders and the inflaters, on
+//                              the desktop and on a screen of interface text (interface_text.py)
 //   png_codecs --write FILE W H the test desktop as a PNG file
 #include <png.h>
+#include <sched.h>
 #include <spng.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -18,12 +24,14 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/png.h"
 #include "core/png_quick.h"
 #include "core/region.h"
 #include "desktop_picture.h"
+#include "isal_candidates.h"
 
 using namespace nestrel;
 
@@ -153,6 +161,122 @@ std::vector<std::uint8_t> libpngDecode(const std::string& file) {
   return out;
 }
 
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Median wall and processor time of the runs.
+Timing medianTiming(const std::function<void()>& work, int runs) {
+  std::vector<double> processor, wall;
+  for (int i = 0; i < runs; ++i) {
+    const double p = processMillis(), w = wallMillis();
+    work();
+    processor.push_back(processMillis() - p);
+    wall.push_back(wallMillis() - w);
+  }
+  return {median(processor), median(wall)};
+}
+
+// This thread and those it starts on the first processor only, or on all of them again.
+void onOneCore(bool one) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  const unsigned count = std::max(1u, std::thread::hardware_concurrency());
+  for (unsigned c = 0; c < (one ? 1 : count); ++c) CPU_SET(c, &set);
+  sched_setaffinity(0, sizeof set, &set);
+}
+
+RgbaImage readPicture(const char* path) {
+  std::FILE* in = std::fopen(path, "rb");
+  if (!in) throw CommandFailure(std::string("cannot read ") + path);
+  std::string file;
+  char buffer[1 << 16];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) file.append(buffer, n);
+  std::fclose(in);
+  return decodePng(file);
+}
+
+// The clipboard's candidates on each picture, one core and all, wall time; then the inflaters.
+void clipboardTable(int runs, const char* textPath) {
+  struct Picture {
+    std::string name;
+    RgbaImage image;
+  };
+  std::vector<Picture> pictures;
+  pictures.push_back({"desktop 4K", desktopPicture(3840, 2160)});
+  pictures.push_back({"desktop cut", cutRegion(pictures[0].image, 960, 540, 1920, 1080)});
+  if (textPath) {
+    pictures.push_back({"text 4K", readPicture(textPath)});
+    const RgbaImage& text = pictures.back().image;
+    pictures.push_back({"text cut", cutRegion(text, text.width / 4, text.height / 4, text.width / 2,
+                                              text.height / 2)});
+  }
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  struct Encoder {
+    std::string name;
+    std::function<std::string(const RgbaImage&)> encode;
+  };
+  std::vector<Encoder> encoders = {
+      {"libdeflate 1 sub", [](const RgbaImage& i) { return encodePng(i); }},
+      {"libdeflate 1 up",
+       [](const RgbaImage& i) {
+         return encodePng(i, {1, PngFilter::Up});
+       }},
+      {"quick", encodePngQuick},
+  };
+  for (const auto& [level, filter] :
+       {std::pair{0, 2}, {1, 2}, {1, 1}, {1, 0}, {2, 2}, {3, 2}, {3, 1}}) {
+    encoders.push_back({"isal " + std::to_string(level) +
+                            (filter == 2   ? " up"
+                             : filter == 1 ? " sub"
+                                           : " none"),
+                        [level = level, filter = filter, cores](const RgbaImage& i) {
+                          return bench::isalPng(i, level, filter, cores);
+                        }});
+  }
+  std::printf("%-18s %-12s %9s %9s %9s %9s %8s\n", "encoder", "picture", "1core ms", "1core cpu",
+              "all ms", "all cpu", "MB");
+  for (const Picture& picture : pictures) {
+    for (const Encoder& e : encoders) {
+      std::string file;
+      onOneCore(true);
+      const Timing one = medianTiming([&] { file = e.encode(picture.image); }, runs);
+      onOneCore(false);
+      const Timing all = medianTiming([&] { file = e.encode(picture.image); }, runs);
+      if (decodePng(file).pixels != picture.image.pixels) std::printf("  (does not read back!)\n");
+      std::printf("%-18s %-12s %9.1f %9.1f %9.1f %9.1f %8.3f\n", e.name.c_str(),
+                  picture.name.c_str(), one.wall, one.processor, all.wall, all.processor,
+                  file.size() / 1e6);
+    }
+  }
+  // Inflating the image data only: the rest of the direct decoder is the same for either.
+  std::printf("\n%-36s %10s %10s\n", "inflate (wall ms, one thread)", "libdeflate", "isal");
+  const RgbaImage& desktop = pictures[0].image;
+  std::vector<std::pair<std::string, std::string>> files = {
+      {"held desktop 4K (stored)", encodePng(desktop, HELD_PICTURE)},
+      {"desktop 4K, quick", encodePngQuick(desktop)},
+      {"desktop 4K, libdeflate 1", encodePng(desktop)},
+      {"desktop 4K, isal 1 up", bench::isalPng(desktop, 1, 2, cores)},
+      {"portal RGB cut, zlib 6", rgbFile(pictures[1].image, 6)},
+  };
+  if (textPath) {
+    files.push_back({"text 4K, quick", encodePngQuick(pictures[2].image)});
+    files.push_back({"text 4K, isal 1 up", bench::isalPng(pictures[2].image, 1, 2, cores)});
+  }
+  for (const auto& [name, file] : files) {
+    const std::string data = bench::imageData(file);
+    const auto header = pngHeader(file);
+    std::vector<std::uint8_t> out(
+        (std::size_t{header->width} * (header->colourType == 2 ? 3 : 4) + 1) * header->height);
+    const double deflate = medianTiming([&] { bench::libdeflateInflate(data, out); }, runs).wall;
+    const double isal = medianTiming([&] { bench::isalInflate(data, out); }, runs).wall;
+    if (bench::isalInflate(data, out) != out.size()) std::printf("  (isal did not inflate!)\n");
+    std::printf("%-36s %10.1f %10.1f\n", name.c_str(), deflate, isal);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -164,6 +288,10 @@ int main(int argc, char** argv) {
     std::FILE* out = std::fopen(argv[2], "wb");
     if (!out || std::fwrite(file.data(), 1, file.size(), out) != file.size()) return 1;
     return std::fclose(out) == 0 ? 0 : 1;
+  }
+  if (argc > 1 && std::string(argv[1]) == "--clipboard") {
+    clipboardTable(argc > 2 ? std::atoi(argv[2]) : 5, argc > 3 ? argv[3] : nullptr);
+    return 0;
   }
   const int runs = argc > 1 ? std::atoi(argv[1]) : 3;
   const RgbaImage desktop = desktopPicture(3840, 2160);
