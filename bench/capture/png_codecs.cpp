@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/failure.h"
 #include "core/png.h"
 #include "core/png_quick.h"
 #include "core/region.h"
@@ -167,18 +168,6 @@ double median(std::vector<double> values) {
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// Median wall and processor time of the runs.
-Timing medianTiming(const std::function<void()>& work, int runs) {
-  std::vector<double> processor, wall;
-  for (int i = 0; i < runs; ++i) {
-    const double p = processMillis(), w = wallMillis();
-    work();
-    processor.push_back(processMillis() - p);
-    wall.push_back(wallMillis() - w);
-  }
-  return {median(processor), median(wall)};
-}
-
 // This thread and those it starts on the first processor only, or on all of them again.
 void onOneCore(bool one) {
   cpu_set_t set;
@@ -226,8 +215,7 @@ void clipboardTable(int runs, const char* textPath) {
        }},
       {"quick", encodePngQuick},
   };
-  for (const auto& [level, filter] :
-       {std::pair{0, 2}, {1, 2}, {1, 1}, {1, 0}, {2, 2}, {3, 2}, {3, 1}}) {
+  for (const auto& [level, filter] : {std::pair{0, 2}, {1, 2}, {1, 1}, {1, 0}, {2, 2}, {3, 2}}) {
     encoders.push_back({"isal " + std::to_string(level) +
                             (filter == 2   ? " up"
                              : filter == 1 ? " sub"
@@ -238,21 +226,39 @@ void clipboardTable(int runs, const char* textPath) {
   }
   std::printf("%-18s %-12s %9s %9s %9s %9s %8s\n", "encoder", "picture", "1core ms", "1core cpu",
               "all ms", "all cpu", "MB");
+  // Round by round every encoder once, so that a load that comes and goes falls on all of them.
   for (const Picture& picture : pictures) {
-    for (const Encoder& e : encoders) {
-      std::string file;
-      onOneCore(true);
-      const Timing one = medianTiming([&] { file = e.encode(picture.image); }, runs);
-      onOneCore(false);
-      const Timing all = medianTiming([&] { file = e.encode(picture.image); }, runs);
-      if (decodePng(file).pixels != picture.image.pixels) std::printf("  (does not read back!)\n");
-      std::printf("%-18s %-12s %9.1f %9.1f %9.1f %9.1f %8.3f\n", e.name.c_str(),
-                  picture.name.c_str(), one.wall, one.processor, all.wall, all.processor,
-                  file.size() / 1e6);
+    const std::size_t n = encoders.size();
+    std::vector<std::vector<double>> wall(2 * n), processor(2 * n);
+    std::vector<std::size_t> sizes(n);
+    for (int run = 0; run < runs; ++run) {
+      for (int all = 0; all < 2; ++all) {
+        onOneCore(!all);
+        for (std::size_t k = 0; k < n; ++k) {
+          std::string file;
+          const double p = processMillis(), w = wallMillis();
+          file = encoders[k].encode(picture.image);
+          wall[all * n + k].push_back(wallMillis() - w);
+          processor[all * n + k].push_back(processMillis() - p);
+          if (run == 0 && all == 0) {
+            sizes[k] = file.size();
+            if (decodePng(file).pixels != picture.image.pixels) {
+              std::printf("  (%s does not read back!)\n", encoders[k].name.c_str());
+            }
+          }
+        }
+      }
+    }
+    onOneCore(false);
+    for (std::size_t k = 0; k < n; ++k) {
+      std::printf("%-18s %-12s %9.1f %9.1f %9.1f %9.1f %8.3f\n", encoders[k].name.c_str(),
+                  picture.name.c_str(), median(wall[k]), median(processor[k]), median(wall[n + k]),
+                  median(processor[n + k]), sizes[k] / 1e6);
     }
   }
   // Inflating the image data only: the rest of the direct decoder is the same for either.
-  std::printf("\n%-36s %10s %10s\n", "inflate (wall ms, one thread)", "libdeflate", "isal");
+  std::printf("\n%-36s %10s %10s %10s %10s\n", "inflate (one thread, ms)", "libdefl ms",
+              "libdefl cpu", "isal ms", "isal cpu");
   const RgbaImage& desktop = pictures[0].image;
   std::vector<std::pair<std::string, std::string>> files = {
       {"held desktop 4K (stored)", encodePng(desktop, HELD_PICTURE)},
@@ -270,10 +276,20 @@ void clipboardTable(int runs, const char* textPath) {
     const auto header = pngHeader(file);
     std::vector<std::uint8_t> out(
         (std::size_t{header->width} * (header->colourType == 2 ? 3 : 4) + 1) * header->height);
-    const double deflate = medianTiming([&] { bench::libdeflateInflate(data, out); }, runs).wall;
-    const double isal = medianTiming([&] { bench::isalInflate(data, out); }, runs).wall;
-    if (bench::isalInflate(data, out) != out.size()) std::printf("  (isal did not inflate!)\n");
-    std::printf("%-36s %10.1f %10.1f\n", name.c_str(), deflate, isal);
+    std::vector<double> deflateWall, deflateCpu, isalWall, isalCpu;
+    for (int run = 0; run < runs; ++run) {
+      double w = wallMillis(), c = threadMillis();
+      bench::libdeflateInflate(data, out);
+      deflateWall.push_back(wallMillis() - w);
+      deflateCpu.push_back(threadMillis() - c);
+      w = wallMillis();
+      c = threadMillis();
+      if (bench::isalInflate(data, out) != out.size()) std::printf("  (isal did not inflate!)\n");
+      isalWall.push_back(wallMillis() - w);
+      isalCpu.push_back(threadMillis() - c);
+    }
+    std::printf("%-36s %10.1f %10.1f %10.1f %10.1f\n", name.c_str(), median(deflateWall),
+                median(deflateCpu), median(isalWall), median(isalCpu));
   }
 }
 
@@ -290,7 +306,12 @@ int main(int argc, char** argv) {
     return std::fclose(out) == 0 ? 0 : 1;
   }
   if (argc > 1 && std::string(argv[1]) == "--clipboard") {
-    clipboardTable(argc > 2 ? std::atoi(argv[2]) : 5, argc > 3 ? argv[3] : nullptr);
+    try {
+      clipboardTable(argc > 2 ? std::atoi(argv[2]) : 5, argc > 3 ? argv[3] : nullptr);
+    } catch (const CommandFailure& failure) {
+      std::fprintf(stderr, "png_codecs: %s\n", failure.what());
+      return 1;
+    }
     return 0;
   }
   const int runs = argc > 1 ? std::atoi(argv[1]) : 3;
