@@ -368,7 +368,9 @@ int main(int argc, char** argv) {
       {"libdeflate level 1, sub", [](const RgbaImage& image) { return encodePng(image); }},
       {"quick", encodePngQuick},
   };
-  for (const auto& [name, encode] : clipboard) {
+  for (const auto& [name, encoder] : clipboard) {
+    // clang 14 lets no lambda capture a structured binding.
+    const auto& encode = encoder;
     std::string file, cutFile;
     const Timing full = timing([&] { file = encode(desktop); }, runs);
     const Timing cut = timing([&] { cutFile = encode(region); }, runs);
