@@ -7,7 +7,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev libboost-dev libxml2-dev unicode-data adwaita-icon-theme
   emscripten chromium xvfb
   qt6-base-dev qt6-webengine-dev qt6-webchannel-dev nlohmann-json3-dev libx11-dev openbox xdotool x11-utils trayer
-  libdeflate-dev libspng-dev libpng-dev libxcb1-dev libxcb-randr0-dev libxcb-shm0-dev
+  libdeflate-dev libspng-dev libpng-dev libisal-dev libxcb1-dev libxcb-randr0-dev libxcb-shm0-dev
   x11-xserver-utils xclip xterm hsetroot
   qt6-svg-dev dpkg-dev desktop-file-utils lintian shared-mime-info xdg-utils
   libfile-mimeinfo-perl libxcb-xinput-dev python3-xlib

@@ -5,11 +5,17 @@
 // encoder runs on several threads: its table gives the processor time of all of them (what one
 // thread would take) and the wall-clock time from the call to the file, which a busy machine
 // does skew.
+// The clipboard's table times in wall time, on one core and on all, and gives medians: the capture
+// path waits for the file, however many cores write it.
 //   png_codecs [runs]          the comparison
+//   png_codecs --clipboard [runs] [TEXT.png]  only the clipboard's encoders and the inflaters, on
+//                              the desktop and on a screen of interface text (interface_text.py)
 //   png_codecs --write FILE W H the test desktop as a PNG file
 #include <png.h>
+#include <sched.h>
 #include <spng.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -18,12 +24,15 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "core/failure.h"
 #include "core/png.h"
 #include "core/png_quick.h"
 #include "core/region.h"
 #include "desktop_picture.h"
+#include "isal_candidates.h"
 
 using namespace nestrel;
 
@@ -153,6 +162,137 @@ std::vector<std::uint8_t> libpngDecode(const std::string& file) {
   return out;
 }
 
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// This thread and those it starts on the first processor only, or on all of them again.
+void onOneCore(bool one) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  const unsigned count = std::max(1u, std::thread::hardware_concurrency());
+  for (unsigned c = 0; c < (one ? 1 : count); ++c) CPU_SET(c, &set);
+  sched_setaffinity(0, sizeof set, &set);
+}
+
+RgbaImage readPicture(const char* path) {
+  std::FILE* in = std::fopen(path, "rb");
+  if (!in) throw CommandFailure(std::string("cannot read ") + path);
+  std::string file;
+  char buffer[1 << 16];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) file.append(buffer, n);
+  std::fclose(in);
+  return decodePng(file);
+}
+
+// The clipboard's candidates on each picture, one core and all, wall time; then the inflaters.
+void clipboardTable(int runs, const char* textPath) {
+  struct Picture {
+    std::string name;
+    RgbaImage image;
+  };
+  std::vector<Picture> pictures;
+  pictures.push_back({"desktop 4K", desktopPicture(3840, 2160)});
+  pictures.push_back({"desktop cut", cutRegion(pictures[0].image, 960, 540, 1920, 1080)});
+  if (textPath) {
+    pictures.push_back({"text 4K", readPicture(textPath)});
+    const RgbaImage& text = pictures.back().image;
+    pictures.push_back({"text cut", cutRegion(text, text.width / 4, text.height / 4, text.width / 2,
+                                              text.height / 2)});
+  }
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  struct Encoder {
+    std::string name;
+    std::function<std::string(const RgbaImage&)> encode;
+  };
+  std::vector<Encoder> encoders = {
+      {"libdeflate 1 sub", [](const RgbaImage& i) { return encodePng(i); }},
+      {"libdeflate 1 up",
+       [](const RgbaImage& i) {
+         return encodePng(i, {1, PngFilter::Up});
+       }},
+      {"quick", encodePngQuick},
+  };
+  for (const auto& [level, filter] : {std::pair{0, 2}, {1, 2}, {1, 1}, {1, 0}, {2, 2}, {3, 2}}) {
+    encoders.push_back({"isal " + std::to_string(level) +
+                            (filter == 2   ? " up"
+                             : filter == 1 ? " sub"
+                                           : " none"),
+                        [level = level, filter = filter, cores](const RgbaImage& i) {
+                          return bench::isalPng(i, level, filter, cores);
+                        }});
+  }
+  std::printf("%-18s %-12s %9s %9s %9s %9s %8s\n", "encoder", "picture", "1core ms", "1core cpu",
+              "all ms", "all cpu", "MB");
+  // Round by round every encoder once, so that a load that comes and goes falls on all of them.
+  for (const Picture& picture : pictures) {
+    const std::size_t n = encoders.size();
+    std::vector<std::vector<double>> wall(2 * n), processor(2 * n);
+    std::vector<std::size_t> sizes(n);
+    for (int run = 0; run < runs; ++run) {
+      for (int all = 0; all < 2; ++all) {
+        onOneCore(!all);
+        for (std::size_t k = 0; k < n; ++k) {
+          std::string file;
+          const double p = processMillis(), w = wallMillis();
+          file = encoders[k].encode(picture.image);
+          wall[all * n + k].push_back(wallMillis() - w);
+          processor[all * n + k].push_back(processMillis() - p);
+          if (run == 0 && all == 0) {
+            sizes[k] = file.size();
+            if (decodePng(file).pixels != picture.image.pixels) {
+              std::printf("  (%s does not read back!)\n", encoders[k].name.c_str());
+            }
+          }
+        }
+      }
+    }
+    onOneCore(false);
+    for (std::size_t k = 0; k < n; ++k) {
+      std::printf("%-18s %-12s %9.1f %9.1f %9.1f %9.1f %8.3f\n", encoders[k].name.c_str(),
+                  picture.name.c_str(), median(wall[k]), median(processor[k]), median(wall[n + k]),
+                  median(processor[n + k]), sizes[k] / 1e6);
+    }
+  }
+  // Inflating the image data only: the rest of the direct decoder is the same for either.
+  std::printf("\n%-36s %10s %10s %10s %10s\n", "inflate (one thread, ms)", "libdefl ms",
+              "libdefl cpu", "isal ms", "isal cpu");
+  const RgbaImage& desktop = pictures[0].image;
+  std::vector<std::pair<std::string, std::string>> files = {
+      {"held desktop 4K (stored)", encodePng(desktop, HELD_PICTURE)},
+      {"desktop 4K, quick", encodePngQuick(desktop)},
+      {"desktop 4K, libdeflate 1", encodePng(desktop)},
+      {"desktop 4K, isal 1 up", bench::isalPng(desktop, 1, 2, cores)},
+      {"portal RGB cut, zlib 6", rgbFile(pictures[1].image, 6)},
+  };
+  if (textPath) {
+    files.push_back({"text 4K, quick", encodePngQuick(pictures[2].image)});
+    files.push_back({"text 4K, isal 1 up", bench::isalPng(pictures[2].image, 1, 2, cores)});
+  }
+  for (const auto& [name, file] : files) {
+    const std::string data = bench::imageData(file);
+    const auto header = pngHeader(file);
+    std::vector<std::uint8_t> out(
+        (std::size_t{header->width} * (header->colourType == 2 ? 3 : 4) + 1) * header->height);
+    std::vector<double> deflateWall, deflateCpu, isalWall, isalCpu;
+    for (int run = 0; run < runs; ++run) {
+      double w = wallMillis(), c = threadMillis();
+      bench::libdeflateInflate(data, out);
+      deflateWall.push_back(wallMillis() - w);
+      deflateCpu.push_back(threadMillis() - c);
+      w = wallMillis();
+      c = threadMillis();
+      if (bench::isalInflate(data, out) != out.size()) std::printf("  (isal did not inflate!)\n");
+      isalWall.push_back(wallMillis() - w);
+      isalCpu.push_back(threadMillis() - c);
+    }
+    std::printf("%-36s %10.1f %10.1f %10.1f %10.1f\n", name.c_str(), median(deflateWall),
+                median(deflateCpu), median(isalWall), median(isalCpu));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -164,6 +304,15 @@ int main(int argc, char** argv) {
     std::FILE* out = std::fopen(argv[2], "wb");
     if (!out || std::fwrite(file.data(), 1, file.size(), out) != file.size()) return 1;
     return std::fclose(out) == 0 ? 0 : 1;
+  }
+  if (argc > 1 && std::string(argv[1]) == "--clipboard") {
+    try {
+      clipboardTable(argc > 2 ? std::atoi(argv[2]) : 5, argc > 3 ? argv[3] : nullptr);
+    } catch (const CommandFailure& failure) {
+      std::fprintf(stderr, "png_codecs: %s\n", failure.what());
+      return 1;
+    }
+    return 0;
   }
   const int runs = argc > 1 ? std::atoi(argv[1]) : 3;
   const RgbaImage desktop = desktopPicture(3840, 2160);
@@ -219,7 +368,9 @@ int main(int argc, char** argv) {
       {"libdeflate level 1, sub", [](const RgbaImage& image) { return encodePng(image); }},
       {"quick", encodePngQuick},
   };
-  for (const auto& [name, encode] : clipboard) {
+  for (const auto& [name, encoder] : clipboard) {
+    // clang 14 lets no lambda capture a structured binding.
+    const auto& encode = encoder;
     std::string file, cutFile;
     const Timing full = timing([&] { file = encode(desktop); }, runs);
     const Timing cut = timing([&] { cutFile = encode(region); }, runs);

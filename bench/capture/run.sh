@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The capture path's benchmarks: PNG codecs, then nestrel beside Flameshot and ksnip on Xvfb.
+# The capture path's benchmarks: PNG codecs (ISA-L's igzip among them), then nestrel beside
+# Flameshot and ksnip on Xvfb.
 # Installs the two peers from Debian (the tests never need them). Prints figures; never fails on
 # them. Needs the editor's page built (build/wasm/page).
 set -euo pipefail
@@ -16,6 +17,9 @@ cmake -S shell -B build/shell-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DNESTRE
   -DNESTREL_SHELL_TESTS=OFF -DNESTREL_SHELL_BENCH=ON >/dev/null
 cmake --build build/shell-bench
 build/shell-bench/png_codecs 3
+# The clipboard's encoders again, in wall time, on the desktop and on a screen of interface text.
+python3 bench/capture/interface_text.py build/shell-bench/interface_text.png
+build/shell-bench/png_codecs --clipboard 7 build/shell-bench/interface_text.png
 cmake -S shell -B build/shell-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DNESTREL_SHELL_TESTS=OFF \
   -DNESTREL_WEB_DIR="$root/build/wasm/page" -DNESTREL_MAIN_PAGE=index.html >/dev/null
 cmake --build build/shell-release

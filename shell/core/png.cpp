@@ -9,7 +9,10 @@
 // decoder is twice as fast as either library. Decoding takes the same direct path for
 // non-interlaced 8-bit RGBA files, and for 8-bit RGB ones without a transparent colour, which is
 // what the desktop portal's screenshot tools write (a 1080p one read in half libspng's time);
-// every other kind of PNG goes to libspng.
+// every other kind of PNG goes to libspng. ISA-L's inflate was no reason for a second path: it
+// read the quick encoder's 4K desktop in 37 ms of processor time against 52, but the held
+// desktop in 10.5 against 8.8, a portal's screenshot in the same time, and the quick encoder's
+// screen of text in 22 against 15.
 #include "core/png.h"
 
 #include <libdeflate.h>

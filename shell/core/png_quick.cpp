@@ -3,7 +3,16 @@
 // this writes it in 15 to 19 ms of processor time, 8 to 11 ms of wall time on two cores, for a
 // file of 1.21 MB where libdeflate's was 1.45 MB (the 4K desktop: 88 to 110 ms, 47 to 58 ms wall,
 // 11.1 MB against 387 ms and 12.5 MB; bench/capture/png_codecs.cpp). Text set from the same
-// glyphs over and over comes out 3 per cent larger than libdeflate's.
+// glyphs over and over comes out 3 per cent larger than libdeflate's; a browser's 4K screen of
+// interface text 16 per cent larger (1.96 MB against 1.69).
+//
+// ISA-L's igzip, built for speed, lost to this: at level 1 on Up-filtered rows, chunked the same
+// way, the 4K desktop took 259 ms of wall time against 125 (98 ms of processor time against 48),
+// the 1080p cut 37 against 23, the screen of text 100 against 76, for files 8 per cent larger on
+// the desktop and 5 per cent smaller on text. Without a filter it wrote the text in 56 ms and
+// 1.66 MB, but the desktop in 208 ms and 36 per cent larger than libdeflate's; its levels 0, 2
+// and 3 were slower or larger still (medians of five runs of png_codecs --clipboard on a busy
+// machine, load average 8 to 11).
 //
 // Rows are filtered with Up: on the bench's desktop it left a smaller file than Sub or Paeth, and
 // it costs least. Deflate is then written by hand, without a general search for matches: runs of
