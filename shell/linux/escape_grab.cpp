@@ -25,12 +25,21 @@ EscapeGrab::EscapeGrab() {
   xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection_));
   for (int i = 0; i < screen && screens.rem > 1; ++i) xcb_screen_next(&screens);
   root_ = screens.data->root;
-  if (const std::optional<KeyMap> map = readKeyMap(connection_)) {
-    keycodes_ = keycodesFor(*map, KEYSYM_ESCAPE);
+  const std::optional<KeyMap> map = readKeyMap(connection_);
+  if (!map) return;
+  keycodes_ = keycodesFor(*map, KEYSYM_ESCAPE);
+  // Escape alone, under every state of the lock keys: a grab of any modifiers would be refused
+  // as a whole wherever a window manager holds one combination, such as Alt+Escape.
+  modifiers_ = {0, XCB_MOD_MASK_LOCK};
+  if (const std::uint16_t num = modifierFor(*map, KEYSYM_NUM_LOCK); num != 0) {
+    modifiers_.push_back(num);
+    modifiers_.push_back(num | XCB_MOD_MASK_LOCK);
   }
   for (const xcb_keycode_t keycode : keycodes_) {
-    xcb_grab_key(connection_, 0, root_, XCB_MOD_MASK_ANY, keycode, XCB_GRAB_MODE_ASYNC,
-                 XCB_GRAB_MODE_ASYNC);
+    for (const std::uint16_t modifiers : modifiers_) {
+      xcb_grab_key(connection_, 0, root_, modifiers, keycode, XCB_GRAB_MODE_ASYNC,
+                   XCB_GRAB_MODE_ASYNC);
+    }
   }
   xcb_flush(connection_);
 }
@@ -38,7 +47,8 @@ EscapeGrab::EscapeGrab() {
 EscapeGrab::~EscapeGrab() {
   if (connection_ == nullptr) return;
   for (const xcb_keycode_t keycode : keycodes_) {
-    xcb_ungrab_key(connection_, keycode, root_, XCB_MOD_MASK_ANY);
+    for (const std::uint16_t modifiers : modifiers_)
+      xcb_ungrab_key(connection_, keycode, root_, modifiers);
   }
   xcb_disconnect(connection_);
 }

@@ -4,6 +4,7 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace nestrel {
@@ -26,6 +27,7 @@ class EscapeGrab {
   xcb_connection_t* connection_ = nullptr;
   xcb_window_t root_ = XCB_NONE;
   std::vector<xcb_keycode_t> keycodes_;
+  std::vector<std::uint16_t> modifiers_;
 };
 
 }  // namespace nestrel

@@ -5,6 +5,7 @@ program under Xvfb over the known picture, driven with xdotool; what it delivers
 xclip."""
 
 import math
+import re
 import subprocess
 import time
 from pathlib import Path
@@ -93,17 +94,21 @@ def overlay_closed(d):
     d.desktop.wait_visible(False, name=OVERLAY, timeout=20)
 
 
+def xdotool(d, *args):
+    return d.desktop.xdotool(*map(str, args))
+
+
 def drag(d, start, end, steps=8):
     (x0, y0), (x1, y1) = start, end
-    d.desktop.xdotool("mousemove", x0, y0)
-    d.desktop.xdotool("mousedown", "1")
+    xdotool(d, "mousemove", x0, y0)
+    xdotool(d, "mousedown", "1")
     for i in range(1, steps + 1):
-        d.desktop.xdotool("mousemove", x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps)
-    d.desktop.xdotool("mouseup", "1")
+        xdotool(d, "mousemove", x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps)
+    xdotool(d, "mouseup", "1")
 
 
 def pointer(d):
-    values = dict(item.split(":") for item in d.desktop.xdotool("getmouselocation"))
+    values = dict(item.split(":") for item in xdotool(d, "getmouselocation"))
     return int(values["x"]), int(values["y"])
 
 
@@ -130,7 +135,7 @@ def loupe_keys_and_colour(d):
     shell = tray_shell(d)
     capture(d, shell)
     overlay_open(d, shell, 1)
-    d.desktop.xdotool("mousemove", 333, 222)
+    xdotool(d, "mousemove", 333, 222)
     time.sleep(0.4)
     shot = Screenshot(d.env, d.work / "loupe.ppm")
     box = loupe_box(333, 222)
@@ -148,12 +153,12 @@ def loupe_keys_and_colour(d):
     # Beside the loupe the picture is dimmed as before: it covers nothing else.
     check(shot.at(333, 222) != known(333, 222)[:3], "the loupe covers the pointer")
 
-    d.desktop.xdotool("key", "c")
+    xdotool(d, "key", "c")
     wait_clipboard(d, colour.encode(), "C")
     check(d.desktop.visible(OVERLAY), "C closed the overlay")
 
-    d.desktop.xdotool("key", "Right")
-    d.desktop.xdotool("key", "shift+Down")
+    xdotool(d, "key", "Right")
+    xdotool(d, "key", "shift+Down")
     time.sleep(0.4)
     check(pointer(d) == (334, 232), f"the arrows put the pointer at {pointer(d)}, not (334, 232)")
     shot = Screenshot(d.env, d.work / "loupe.ppm")
@@ -161,7 +166,7 @@ def loupe_keys_and_colour(d):
     check(shot.at(*cell(box)) == known(334, 232)[:3], "the loupe did not follow the arrows")
 
     for x, y in ((1900, 500), (500, 1070), (1915, 1075)):
-        d.desktop.xdotool("mousemove", x, y)
+        xdotool(d, "mousemove", x, y)
         time.sleep(0.4)
         shot = Screenshot(d.env, d.work / "loupe.ppm")
         box = loupe_box(x, y)
@@ -169,25 +174,25 @@ def loupe_keys_and_colour(d):
               f"the loupe for ({x}, {y}) would leave the screen")
         check(shot.at(*cell(box)) == known(x, y)[:3], f"the loupe at the edge near ({x}, {y})")
 
-    d.desktop.xdotool("key", "m")
+    xdotool(d, "key", "m")
     time.sleep(0.4)
     shot = Screenshot(d.env, d.work / "loupe.ppm")
     x, y = cell(loupe_box(1915, 1075))
     check(shot.at(x, y) != known(1915, 1075)[:3], "M left the loupe on")
     check("loupe=false" in settings_file(d).read_text(), "the loupe's switch was not remembered")
-    d.desktop.xdotool("key", "Escape")
+    xdotool(d, "key", "Escape")
     overlay_closed(d)
     shell.stop()
 
     shell = tray_shell(d)
     capture(d, shell)
     overlay_open(d, shell, 1)
-    d.desktop.xdotool("mousemove", 600, 400)
+    xdotool(d, "mousemove", 600, 400)
     time.sleep(0.4)
     shot = Screenshot(d.env, d.work / "loupe.ppm")
     check(shot.at(*cell(loupe_box(600, 400))) != known(600, 400)[:3], "the loupe came back after a restart")
-    d.desktop.xdotool("key", "m")
-    d.desktop.xdotool("key", "Escape")
+    xdotool(d, "key", "m")
+    xdotool(d, "key", "Escape")
     overlay_closed(d)
     shell.check_stderr()
 
@@ -202,16 +207,17 @@ def region_by_keys(d):
     capture(d, shell)
     overlay_open(d, shell, 1)
     drag(d, (300, 200), (700, 500))
-    d.desktop.xdotool("mousemove", 500, 350)
+    xdotool(d, "mousemove", 500, 350)
     for key in ("Right", "Right", "Right", "shift+Down", "alt+Right", "alt+Right", "alt+Down", "ctrl+Left",
                 "ctrl+shift+Right"):
-        d.desktop.xdotool("key", key)
+        xdotool(d, "key", key)
     time.sleep(0.4)
     # The size label follows the keys: 411 by 301.
     shot = Screenshot(d.env, d.work / "label.ppm")
     label = read_text(shot, d.work, 303, 210 - 26, 90, 21)
-    check(label.lower().replace(" ", "").replace("\u00d7", "x") == "411x301", f"the size label reads {label!r}")
-    d.desktop.xdotool("key", "Return")
+    # Whatever tesseract makes of the multiplication sign.
+    check(re.fullmatch(r"411\s*\S\s*301", label), f"the size label reads {label!r}")
+    xdotool(d, "key", "Return")
     overlay_closed(d)
     wait_png(d)
     clipboard_region(d, 303, 210, 411, 301, "the region moved and grown by keys")
@@ -224,9 +230,9 @@ def region_by_keys(d):
     shell = tray_shell(d)
     capture(d, shell)
     overlay_open(d, shell, 1)
-    d.desktop.xdotool("mousemove", 1500, 900)
-    d.desktop.xdotool("key", "l")
-    d.desktop.xdotool("key", "Return")
+    xdotool(d, "mousemove", 1500, 900)
+    xdotool(d, "key", "l")
+    xdotool(d, "key", "Return")
     overlay_closed(d)
     wait_png(d)
     clipboard_region(d, 303, 210, 411, 301, "L after a restart")
@@ -253,7 +259,7 @@ def region_by_keys(d):
     capture(d, shell, "--last-region")
     overlay_open(d, shell, shown + 1)
     check(any("the last region lies off this desktop" in line for line in shell.lines), "nothing said")
-    d.desktop.xdotool("key", "Escape")
+    xdotool(d, "key", "Escape")
     overlay_closed(d)
 
     # A damaged file: said, ignored, and written afresh with the next region.
@@ -263,7 +269,7 @@ def region_by_keys(d):
     check(any("is damaged (line 3 is not a key=value)" in line for line in shell.lines),
           "the damaged file was not said")
     drag(d, (100, 100), (300, 250))
-    d.desktop.xdotool("key", "Return")
+    xdotool(d, "key", "Return")
     overlay_closed(d)
     time.sleep(1)
     check(settings_file(d).read_text() == "[last-region]\nx=100\ny=100\nwidth=200\nheight=150\n",
@@ -279,11 +285,11 @@ def without_a_remembered_region(d):
     capture(d, shell, "--last-region")
     overlay_open(d, shell, 1)
     check(any("no region is remembered yet" in line for line in shell.lines), "nothing said")
-    d.desktop.xdotool("key", "l")
-    d.desktop.xdotool("key", "Return")  # nothing selected: Enter does nothing
+    xdotool(d, "key", "l")
+    xdotool(d, "key", "Return")  # nothing selected: Enter does nothing
     time.sleep(0.5)
     check(d.desktop.visible(OVERLAY), "the overlay closed without a selection")
-    d.desktop.xdotool("key", "Escape")
+    xdotool(d, "key", "Escape")
     overlay_closed(d)
     shell.check_stderr()
 
@@ -314,7 +320,7 @@ def delayed_capture(d):
     check(1.9 < waited < 3.5, f"the capture came {waited:.1f} s after the command")
     check(not d.desktop.visible(COUNTDOWN), "the countdown is still on screen")
     drag(d, (0, 0), (WIDTH - 1, HEIGHT - 1), steps=4)
-    d.desktop.xdotool("key", "Return")
+    xdotool(d, "key", "Return")
     overlay_closed(d)
     time.sleep(1)
     width, height, pixels = png_pixels(clipboard(d, "image/png"))
@@ -329,7 +335,7 @@ def delayed_capture(d):
 
     capture(d, shell, "--delay", "3")
     d.desktop.wait_visible(True, name=COUNTDOWN, timeout=5)
-    d.desktop.xdotool("key", "Escape")
+    xdotool(d, "key", "Escape")
     shell.wait_trace("countdown cancelled", timeout=5)
     d.desktop.wait_visible(False, name=COUNTDOWN, timeout=5)
     time.sleep(3.5)
