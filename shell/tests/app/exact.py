@@ -345,3 +345,50 @@ def delayed_capture(d):
 
 SCENARIOS = [("loupe, arrows and colour", loupe_keys_and_colour), ("region by keys and the last region", region_by_keys),
              ("no remembered region", without_a_remembered_region), ("delayed capture", delayed_capture)]
+
+
+def mixed_scales_x11(d):
+    """Two monitors side by side, one at 100 % and one at 150 % (QT_SCREEN_SCALE_FACTORS): a region
+    drawn across the seam, moved and grown by the arrows, is cut exactly, and its label counts the
+    picture's pixels; with either monitor the primary."""
+    from capture import xrandr
+    show_known_picture(d)
+    output = xrandr(d, "--listmonitors").splitlines()[1].split()[-1]
+    xrandr(d, "--setmonitor", "left", "960/254x1080/285+0+0", output)
+    xrandr(d, "--setmonitor", "right", "960/254x1080/285+960+0", "none")
+    try:
+        for factors in ("1;1.5", "1.5;1"):
+            d.fresh_runtime()
+            subprocess.run(["xclip", "-selection", "clipboard"], input=b"nothing", env=d.env, timeout=10)
+            shell = d.shell("--tray", env={"QT_SCREEN_SCALE_FACTORS": factors})
+            shell.wait_trace("started")
+            capture(d, shell)
+            overlay_open(d, shell, 1)
+            # At 150 % the pointer lands on whole logical pixels, every one and a half of the
+            # screen's: the drag starts and ends where both scales meet whole pixels, and the arrows
+            # take it on from there by single pixels.
+            drag(d, (801, 300), (1200, 600))
+            # Openbox keeps Shift+Alt with the arrows for itself: Ctrl sizes as Alt does.
+            for key in ("Right", "alt+Down", "ctrl+shift+Right"):
+                xdotool(d, "key", key)
+            d.desktop.xdotool("mousemove", "1000", "450")
+            time.sleep(0.5)
+            # The label above the selection counts the picture's pixels, drawn at the primary's scale.
+            scale = 1.5 if factors.startswith("1.5") else 1
+            shot = Screenshot(d.env, d.work / "label.ppm")
+            label = read_text(shot, d.work, 802, round(300 - 26 * scale), round(90 * scale), round(21 * scale))
+            check(re.fullmatch(r"409\s*\S\s*301", label), f"at {factors} the size label reads {label!r}")
+            xdotool(d, "key", "Return")
+            try:
+                overlay_closed(d)
+            except Failure:
+                raise Failure(f"at {factors} Enter left the overlay open: " + "\n".join(shell.lines[-8:]))
+            wait_png(d)
+            clipboard_region(d, 802, 300, 409, 301, f"across the seam at {factors}")
+            shell.check_stderr()
+    finally:
+        xrandr(d, "--delmonitor", "left")
+        xrandr(d, "--delmonitor", "right")
+
+
+SCENARIOS.append(("mixed scales on X11", mixed_scales_x11))
