@@ -12,7 +12,7 @@ from pathlib import Path
 
 from capture import OVERLAY, known, png_pixels, region_of, show_known_picture, start_window
 from drive import Failure, check
-from look import Screenshot
+from look import Screenshot, expect, half, over
 
 WIDTH, HEIGHT = 1920, 1080
 LOUPE_W, LOUPE_H, OFFSET = 122, 162, 20  # the loupe's box and its distance from the pointer
@@ -116,7 +116,10 @@ def settings_file(d):
     return Path(d.env["XDG_CONFIG_HOME"]) / "nestrel" / "nestrel.conf"
 
 
-def tray_shell(d):
+def tray_shell(d, restart=False):
+    """nestrel in the tray; unless it is a restart, without what another scenario remembered."""
+    if not restart:
+        settings_file(d).unlink(missing_ok=True)
     shell = d.shell("--tray")
     shell.wait_trace("started")
     return shell
@@ -157,6 +160,17 @@ def loupe_keys_and_colour(d):
     wait_clipboard(d, colour.encode(), "C")
     check(d.desktop.visible(OVERLAY), "C closed the overlay")
 
+    # ? shows the keys in a box below the hint, and hides them again.
+    xdotool(d, "key", "question")
+    time.sleep(0.4)
+    shot = Screenshot(d.env, d.work / "keys.ppm")
+    expect(shot, WIDTH // 2, 75, over((0x17, 0x1b, 0x20), half(known(WIDTH // 2, 75)[:3]), 235 / 255), "the keys",
+           tolerance=4)
+    xdotool(d, "key", "question")
+    time.sleep(0.4)
+    shot = Screenshot(d.env, d.work / "keys.ppm")
+    expect(shot, WIDTH // 2, 75, half(known(WIDTH // 2, 75)[:3]), "where the keys were")
+
     xdotool(d, "key", "Right")
     xdotool(d, "key", "shift+Down")
     time.sleep(0.4)
@@ -184,7 +198,7 @@ def loupe_keys_and_colour(d):
     overlay_closed(d)
     shell.stop()
 
-    shell = tray_shell(d)
+    shell = tray_shell(d, restart=True)
     capture(d, shell)
     overlay_open(d, shell, 1)
     xdotool(d, "mousemove", 600, 400)
@@ -227,7 +241,7 @@ def region_by_keys(d):
 
     # A restart: L brings the region back.
     subprocess.run(["xclip", "-selection", "clipboard"], input=b"nothing", env=d.env, timeout=10)
-    shell = tray_shell(d)
+    shell = tray_shell(d, restart=True)
     capture(d, shell)
     overlay_open(d, shell, 1)
     xdotool(d, "mousemove", 1500, 900)
