@@ -17,6 +17,7 @@
 #include "common/diagnostics.h"
 #include "common/icon.h"
 #include "core/autostart.h"
+#include "core/capture_options.h"
 #include "core/failure.h"
 #include "core/identity.h"
 
@@ -68,6 +69,8 @@ int main(int argc, char** argv) {
 
   try {
     if (const auto autostart = autostartRequest(argc, argv)) return switchAutostart(*autostart);
+    // A wrong capture option is told here, before anything is handed to a running nestrel.
+    captureOptions(args);
   } catch (const std::invalid_argument& wrong) {
     say(wrong.what());
     return 2;

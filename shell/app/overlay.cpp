@@ -14,6 +14,7 @@
 
 #include "app/overlay_bar.h"
 #include "app/overlay_window.h"
+#include "app/settings_store.h"
 
 namespace nestrel {
 
@@ -90,7 +91,12 @@ Overlay::Overlay(std::shared_ptr<const RgbaImage> picture, std::vector<WindowFra
   font_.setPixelSize(13);
   // Where the desktop lists no windows (Wayland gives none) there is nothing to click.
   tip_ = frames_.empty() ? "Drag the part to keep" : "Click a window, or drag the part to keep";
+  tip_ += QString::fromUtf8(" \u00b7 ? for keys");
   trace_ = qEnvironmentVariableIsSet("NESTREL_OVERLAY_TRACE");
+  whole_ = QImage(picture_->pixels.data(), static_cast<int>(picture_->width),
+                  static_cast<int>(picture_->height), static_cast<qsizetype>(picture_->rowBytes()),
+                  QImage::Format_RGBX8888);
+  loupe_.on = recallLoupeOn();
 }
 
 Overlay::~Overlay() {
@@ -141,7 +147,13 @@ void Overlay::showOver(const DesktopBounds& bounds) {
 
 void Overlay::showPerOutput(const std::vector<std::pair<QScreen*, QRect>>& parts) {
   if (parts.empty()) throw std::runtime_error("there is no output to show the overlay window on");
-  const double ratio = parts.front().first ? parts.front().first->devicePixelRatio() : 1.0;
+  // Picture pixels per logical pixel of the first output. That is its device pixel ratio unless
+  // outputs of different scales were photographed at one scale, the highest, as the portal does.
+  const QScreen* first = parts.front().first;
+  const int logical = first ? first->geometry().width() : 0;
+  const double ratio = logical > 0 ? static_cast<double>(parts.front().second.width()) / logical
+                       : first     ? first->devicePixelRatio()
+                                   : 1.0;
   start(ratio);
   for (const auto& [screen, part] : parts) addWindow(part, ratio);
   changed();
@@ -153,7 +165,10 @@ void Overlay::showPerOutput(const std::vector<std::pair<QScreen*, QRect>>& parts
 
 void Overlay::changed() {
   const OverlayLayout now = currentLayout();
-  const std::vector<PickRect> areas = changedAreas(layout_, now);
+  std::vector<PickRect> areas = changedAreas(layout_, now);
+  const LoupeView loupe = viewLoupe(loupe_, picker_, *picture_);
+  for (const PickRect& area : loupeAreas(loupeView_, loupe)) areas.push_back(area);
+  loupeView_ = loupe;
   const bool veilChanged = layout_.veil != now.veil;
   layout_ = now;
   for (OverlayWindow* window : windows_) window->changed(areas, veilChanged);
@@ -172,7 +187,8 @@ void Overlay::pressed(PickPoint at) {
 }
 
 void Overlay::moved(PickPoint at) {
-  if (move(picker_, at)) changed();
+  const bool aimed = followPointer(at);
+  if (move(picker_, at) || aimed) changed();
 }
 
 void Overlay::released() {

@@ -6,8 +6,11 @@
 #include <QImage>
 #include <QObject>
 #include <QRect>
+#include <QString>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -15,12 +18,15 @@
 #include "core/capture.h"
 #include "core/compose.h"
 #include "core/image.h"
+#include "core/loupe.h"
 #include "core/picker.h"
 #include "core/picker_commands.h"
 #include "core/picker_gestures.h"
 #include "core/picker_layout.h"
 
+class QKeyEvent;
 class QScreen;
+class QTimer;
 
 namespace nestrel {
 
@@ -43,6 +49,9 @@ class Overlay : public QObject {
   // Wayland: one full-screen window per output showing its part (capture pixels); the first gets
   // the keyboard. Throws std::runtime_error.
   void showPerOutput(const std::vector<std::pair<QScreen*, QRect>>& parts);
+  // Where the picture's top-left corner lies on the virtual screen, for the last region, which is
+  // remembered there (overlay_keys.cpp).
+  void setDesktopOrigin(std::int64_t x, std::int64_t y);
 
  private:
   friend class OverlayWindow;
@@ -65,6 +74,18 @@ class Overlay : public QObject {
   void take();
   void drop();
 
+  // The keys for exact work, the loupe and the help (overlay_keys.cpp). Returns whether the key
+  // was one of them.
+  bool exactKey(const QKeyEvent& event);
+  // The pointer moved: the loupe follows it. Returns whether the loupe changed.
+  bool followPointer(PickPoint at);
+  // Puts the real pointer on the loupe's pixel after an arrow moved it, where the desktop allows.
+  void warpPointer();
+  // A line in the hint's place for a moment: what a key did.
+  void notify(const QString& text);
+  // The hint's text as it shows now; empty when none shows.
+  QString tipText() const;
+
   std::shared_ptr<const RgbaImage> picture_;
   std::vector<PickRect> frames_;  // capture pixels
   std::function<void(const PickerCommand&)> send_;
@@ -76,6 +97,15 @@ class Overlay : public QObject {
   QImage shadow_;  // the bar's, blurred once
   bool trace_ = false;
   std::vector<OverlayWindow*> windows_;
+  // The whole picture for the loupe, read where it is held.
+  QImage whole_;
+  Loupe loupe_;
+  LoupeView loupeView_;
+  std::optional<PickPoint> warpedTo_;  // the pointer was put here: its move is not the person's
+  QString notice_;
+  QTimer* noticeTimer_ = nullptr;
+  bool help_ = false;
+  std::int64_t originX_ = 0, originY_ = 0;
 };
 
 }  // namespace nestrel

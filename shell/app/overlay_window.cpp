@@ -20,6 +20,7 @@
 
 #include "app/overlay.h"
 #include "app/overlay_bar.h"
+#include "app/overlay_loupe.h"
 #include "common/diagnostics.h"
 
 namespace nestrel {
@@ -120,9 +121,9 @@ QRectF OverlayWindow::local(const PickRect& r) const {
   return QRectF(QPointF(snap(x), snap(y)), QPointF(snap(x + r.w), snap(y + r.h)));
 }
 
-QRectF OverlayWindow::tipBox() const {
+QRectF OverlayWindow::tipBox(const QString& text) const {
   const QFontMetricsF metrics(overlay_.font_);
-  const double w = metrics.horizontalAdvance(overlay_.tip_) + 2 * TIP_PADDING_X;
+  const double w = metrics.horizontalAdvance(text) + 2 * TIP_PADDING_X;
   const double h = lineHeight(metrics) + 2 * TIP_PADDING_Y;
   // Centred on this window: each output has its own hint.
   const double left = std::round((width() - w) / 2);
@@ -141,7 +142,7 @@ void OverlayWindow::changed(const std::vector<PickRect>& areas, bool veilChanged
                            static_cast<int>(std::ceil(r.bottom())) + 1));
     region += box.intersected(inside);
   }
-  if (veilChanged) region += tipBox().toAlignedRect().adjusted(-1, -1, 1, 1);
+  if (veilChanged) region += tipBox(overlay_.tip_).toAlignedRect().adjusted(-1, -1, 1, 1);
   if (!region.isEmpty()) update(region);
 
   const OverlayLayout& layout = overlay_.layout_;
@@ -152,6 +153,18 @@ void OverlayWindow::changed(const std::vector<PickRect>& areas, bool veilChanged
   } else {
     bar_->hide();
   }
+}
+
+void OverlayWindow::tipChanged() {
+  // Whatever the text was, it lay in this band across the window.
+  update(QRect(0, 0, width(), static_cast<int>(std::ceil(tipBox(QString()).bottom())) + 2));
+}
+
+std::optional<QPoint> OverlayWindow::globalPointOf(PickPoint page) const {
+  const QPointF at(page.x - origin_.x(), page.y - origin_.y());
+  if (!QRectF(rect()).contains(at)) return std::nullopt;
+  return mapToGlobal(
+      QPoint(static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y()))));
 }
 
 void OverlayWindow::paintEvent(QPaintEvent* event) {
@@ -227,10 +240,17 @@ void OverlayWindow::paintEvent(QPaintEvent* event) {
     painter.drawImage(QPointF(b.x() - BAR_SHADOW_BLUR, b.y() - BAR_SHADOW_BLUR + BAR_SHADOW_OFFSET),
                       overlay_.shadow_);
   }
-  if (layout.veil) {
-    const QRectF tip = tipBox();
+  if (const QString text = overlay_.tipText(); !text.isEmpty()) {
+    const QRectF tip = tipBox(text);
     fillRounded(painter, tip, TIP_RADIUS, TIP_FILL);
-    drawBoxedText(painter, tip, TIP_PADDING_X, TIP_PADDING_Y, metrics, overlay_.tip_);
+    drawBoxedText(painter, tip, TIP_PADDING_X, TIP_PADDING_Y, metrics, text);
+  }
+  if (overlay_.help_)
+    drawKeys(painter, QRectF(rect()).adjusted(0, tipBox(QString()).bottom() + 12, 0, 0),
+             overlay_.font_);
+  if (overlay_.loupeView_.shown) {
+    drawLoupe(painter, overlay_.loupeView_, overlay_.whole_, local(overlay_.loupeView_.box),
+              overlay_.font_);
   }
 
   if (overlay_.trace_) {
@@ -292,6 +312,10 @@ void OverlayWindow::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void OverlayWindow::keyPressEvent(QKeyEvent* event) {
   noteInput();
+  if (overlay_.exactKey(*event)) {
+    event->accept();
+    return;
+  }
   switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:  // the keypad's

@@ -8,6 +8,7 @@
 #include <QRegion>
 #include <QWidget>
 #include <chrono>
+#include <optional>
 #include <vector>
 
 #include "core/compose.h"
@@ -36,6 +37,11 @@ class OverlayWindow : public QWidget {
   // The picker's elements changed: these areas (page pixels) and, when the veil came or went,
   // the hint are painted again, and the bar follows.
   void changed(const std::vector<PickRect>& areas, bool veilChanged);
+  // The hint's text changed (a key's notice came or went): its band is painted again.
+  void tipChanged();
+  // Where a point of the picker lies on the screen, in Qt's global pixels; none outside this
+  // window.
+  std::optional<QPoint> globalPointOf(PickPoint page) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -50,7 +56,7 @@ class OverlayWindow : public QWidget {
  private:
   PickPoint pageAt(QPointF local) const;
   QRectF local(const PickRect& page) const;
-  QRectF tipBox() const;
+  QRectF tipBox(const QString& text) const;
   void followCursor(QPointF local);
   void noteInput();
 

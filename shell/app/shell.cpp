@@ -68,6 +68,9 @@ void Shell::start() {
   keys_ = new KeyWatch([this] { requestCapture(); }, this);
   tray_ = new Tray(TrayActions{
                        [this] { requestCapture(); },
+                       [this](int seconds) {
+                         captureWith(CaptureOptions{seconds, false});
+                       },
                        [this] { present_main_window(); },
                        [] { QCoreApplication::exit(0); },
                    },
@@ -78,7 +81,7 @@ void Shell::start() {
   }
   // Outside tray mode the editor is what a person started nestrel for.
   if (!isTrayMode(args_)) present_main_window();
-  if (wantsCapture(args_)) requestCapture();
+  if (wantsCapture(args_)) captureWith(captureOptions(args_));
   if (const auto path = candidateDocument(args_); path && somethingExistsAt(*path)) {
     try {
       const Json document = toJson(read_document(*path));
@@ -126,10 +129,12 @@ void Shell::present_main_window() {
   editorShown(life_);
 }
 
-void Shell::requestCapture() {
+void Shell::requestCapture(bool lastRegion) {
   if (!captureGate_.admit(TriggerGate::Clock::now())) return;
   trace("capture requested");
-  run("capture_region", "{}", [](const Outcome& outcome) {
+  lastRegionWanted_ = lastRegion;
+  run("capture_region", "{}", [this](const Outcome& outcome) {
+    lastRegionWanted_ = false;
     // A trigger has nobody to answer: a capture refused because one is open is no news.
     if (!outcome.ok && outcome.text != OVERLAY_EXISTS) say("could not capture: " + outcome.text);
   });
@@ -138,7 +143,11 @@ void Shell::requestCapture() {
 void Shell::onSecondLaunch(const Handover& handover) {
   // A key bound to "nestrel --capture" must not flash the editor before the desktop is frozen.
   if (wantsCapture(handover.args)) {
-    requestCapture();
+    try {
+      captureWith(captureOptions(handover.args));
+    } catch (const std::invalid_argument& wrong) {
+      say(wrong.what());  // the launch said so too, and ended without handing over
+    }
     return;
   }
   present_main_window();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/capture.h"
+#include "core/capture_options.h"
 #include "core/capture_platform.h"
 #include "core/command_table.h"
 #include "core/editor_channel.h"
@@ -28,6 +29,7 @@
 
 namespace nestrel {
 
+class Countdown;
 class EditorProcess;
 class KeyWatch;
 class Overlay;
@@ -51,8 +53,11 @@ class Shell : public QObject, public Host {
   // Shows the editor, starting it when it does not run.
   void present_main_window();
   // Ctrl+Shift+S, Print Screen, the tray's "Capture region", "nestrel --capture" and the
-  // editor's own Capture command: a capture, here, at once.
-  void requestCapture();
+  // editor's own Capture command: a capture, here, at once; with `lastRegion`, of the remembered
+  // region without the overlay, when there is one.
+  void requestCapture(bool lastRegion = false);
+  // A capture as the command line or the tray's delayed items ask for it (shell_exact.cpp).
+  void captureWith(const CaptureOptions& options);
   void onSecondLaunch(const Handover& handover);
 
   std::optional<std::string> chooseFileToOpen(const FileFilter& filter) override;
@@ -75,6 +80,11 @@ class Shell : public QObject, public Host {
   void run(const std::string& name, std::string arguments,
            std::function<void(const Outcome&)> answer);
   void overlayCommand(const PickerCommand& command);
+  // The capture asked for the last region: it is cut at once, without an overlay, and true comes
+  // back; false when there is none to cut, and the overlay shows (shell_exact.cpp).
+  bool takeLastRegion(const DesktopBounds& bounds, const RgbaImage& picture);
+  // A region was delivered: it is remembered for L and --last-region.
+  void rememberChosen(const PickerCommand& command);
   // Runs `ask` on the UI thread and waits for it on this worker; none once the shell closes.
   std::optional<std::string> askOnUiThread(std::function<std::optional<std::string>()> ask);
   // Runs `work` on the UI thread and waits for it; what it throws is thrown here. Nothing runs
@@ -99,6 +109,9 @@ class Shell : public QObject, public Host {
   Tray* tray_ = nullptr;
   KeyWatch* keys_ = nullptr;
   TriggerGate captureGate_;
+  bool lastRegionWanted_ = false;             // set for the capture under way
+  std::int64_t desktopX_ = 0, desktopY_ = 0;  // the frozen desktop's origin on the virtual screen
+  QPointer<Countdown> countdown_;
 
   EditorProcess* editor_ = nullptr;
   EditorLife life_;

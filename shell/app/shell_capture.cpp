@@ -11,6 +11,7 @@
 #include <chrono>
 #include <future>
 #include <thread>
+#include <utility>
 
 #include "app/capture_backend.h"
 #include "app/editor_process.h"
@@ -187,6 +188,9 @@ constexpr int MEMORY_BACK_AFTER_MS = 1500;
 void Shell::openOverlay(const DesktopBounds& bounds, std::shared_ptr<const RgbaImage> picture) {
   onUiThread([this, bounds, &picture] {
     if (overlay_) throw CommandFailure(OVERLAY_EXISTS);
+    desktopX_ = bounds.originX;
+    desktopY_ = bounds.originY;
+    if (std::exchange(lastRegionWanted_, false) && takeLastRegion(bounds, *picture)) return;
     const FrozenCapture frozen{picture, picture->width, picture->height, bounds.originX,
                                bounds.originY};
     std::vector<WindowFrame> windows = windowFrames(frozen);
@@ -195,6 +199,7 @@ void Shell::openOverlay(const DesktopBounds& bounds, std::shared_ptr<const RgbaI
           picture, std::move(windows),
           [this](const PickerCommand& command) { overlayCommand(command); }, this);
       overlay_ = overlay;
+      overlay->setDesktopOrigin(bounds.originX, bounds.originY);
       // A Wayland client cannot place one window across outputs: each gets its own.
       if (onWayland()) {
         overlay->showPerOutput(outputParts(*picture));
@@ -221,9 +226,10 @@ void Shell::overlayCommand(const PickerCommand& command) {
                       {"rounded", nullptr}};
     if (command.rounded) arguments["rounded"] = *command.rounded;
     trace("region chosen");
-    run("region_chosen", arguments.dump(), [this](const Outcome& outcome) {
+    run("region_chosen", arguments.dump(), [this, command](const Outcome& outcome) {
       if (!outcome.ok) return;  // the overlay stays, to try again or cancel
       captureDelivered(life_);
+      rememberChosen(command);
     });
   } else if (command.kind == PickerCommand::Kind::Cancelled) {
     run("region_cancelled", "{}", [this](const Outcome&) {

@@ -24,6 +24,8 @@ Tray::Tray(TrayActions actions, QObject* parent)
     const std::string id = item.id;
     connect(action, &QAction::triggered, this, [this, id] {
       if (id == "capture") actions_.capture();
+      if (id == "capture-3") actions_.captureIn(3);
+      if (id == "capture-10") actions_.captureIn(10);
       if (id == "open") actions_.open();
       if (id == "quit") actions_.quit();
     });

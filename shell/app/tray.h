@@ -12,6 +12,7 @@ namespace nestrel {
 
 struct TrayActions {
   std::function<void()> capture;
+  std::function<void(int seconds)> captureIn;
   std::function<void()> open;
   std::function<void()> quit;
 };

@@ -33,6 +33,8 @@ struct TrayItem {
 
 inline constexpr TrayItem TRAY_MENU[] = {
     {"capture", "Capture region"},
+    {"capture-3", "Capture in 3 s"},
+    {"capture-10", "Capture in 10 s"},
     {"open", "Open nestrel"},
     {"quit", "Quit"},
 };

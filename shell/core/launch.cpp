@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "core/capture_options.h"
+
 namespace nestrel {
 
 namespace {
@@ -43,7 +45,7 @@ bool wantsCapture(const std::vector<std::string>& args) {
 }
 
 std::optional<std::string> candidateDocument(const std::vector<std::string>& args) {
-  if (args.size() < 2 || args[1] == CAPTURE_ARGUMENT) return std::nullopt;
+  if (args.size() < 2 || isCaptureOption(args, 1)) return std::nullopt;
   return args[1];
 }
 

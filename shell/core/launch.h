@@ -19,8 +19,8 @@ bool isTrayMode(const std::vector<std::string>& args);
 // "Capture region" does, in the running instance or in one started for it.
 bool wantsCapture(const std::vector<std::string>& args);
 
-// The first argument after the program's path, whatever it is, except "--capture", which is
-// never a document.
+// The first argument after the program's path, whatever it is, except "--capture" and its
+// options, which are never a document.
 std::optional<std::string> candidateDocument(const std::vector<std::string>& args);
 
 // A second launch's command line (program path first) and the folder it was started in.

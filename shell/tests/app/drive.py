@@ -542,7 +542,12 @@ def tray_icon(d):
         time.sleep(2)
         d.desktop.xdotool("key", "Escape")
         d.desktop.wait_visible(False, name="^Select a region$", timeout=10)
-        choose(3)  # "Quit"
+        choose(2)  # "Capture in 3 s": a countdown, which Escape cancels
+        shell.wait_trace("countdown started", timeout=10)
+        d.desktop.wait_visible(True, name="^nestrel countdown$", timeout=10)
+        d.desktop.xdotool("key", "Escape")
+        shell.wait_trace("countdown cancelled", timeout=10)
+        choose(5)  # "Quit"
         try:
             code = shell.process.wait(10)
         except subprocess.TimeoutExpired:
@@ -563,9 +568,10 @@ def main():
     import capture
     import editor_life
     import end_to_end
+    import exact
     import look
     try:
-        for name, scenario in capture.SCENARIOS + end_to_end.SCENARIOS + look.SCENARIOS + editor_life.SCENARIOS + [("starts clean", starts_clean), ("command channel", drives_commands),
+        for name, scenario in capture.SCENARIOS + end_to_end.SCENARIOS + look.SCENARIOS + exact.SCENARIOS + editor_life.SCENARIOS + [("starts clean", starts_clean), ("command channel", drives_commands),
                                ("second launches", hands_over), ("capture launches", asks_for_capture),
                                ("files through the shell", lambda d: opens_and_saves(d, check)),
                                ("start after a crash", after_a_crash),

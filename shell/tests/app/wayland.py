@@ -13,16 +13,19 @@ rarely: no portal at all, no Screenshot interface, a refusal, a file that is mis
 Usage: wayland.py path/to/nestrel
 Prints one line per scenario; exits non-zero on any failure. Every process it starts is ended."""
 
+import base64
 import ctypes
 import json
 import os
 import pwd
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
 import time
+import zlib
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
@@ -83,8 +86,9 @@ def near(a, b):
 class Session:
     """sway, PipeWire, the portal's session bus and the stand-in's; all gone on stop()."""
 
-    def __init__(self, outputs=1):
+    def __init__(self, outputs=1, scales=None):
         self.outputs = outputs
+        self.scales = scales or [1] * outputs
         self.groups = []  # process groups we started, each ended as a whole
         self.mounts = []
         self.temp = Path(tempfile.mkdtemp(prefix="nestrel-wayland-"))
@@ -105,12 +109,15 @@ class Session:
         sway_dir = self.temp / "sway"
         runtime = sway_dir / "runtime"
         runtime.mkdir(parents=True, mode=0o700)
-        # Outputs side by side, each showing its stretch of one background as wide as them all.
-        config = ""
+        # Outputs side by side, each showing its stretch of one background as wide as them all; an
+        # output at a scale takes fewer layout pixels.
+        config, left = "", 0
         for n in range(self.outputs):
             background = sway_dir / f"background-{n + 1}.png"
             background.write_bytes(png_file(WIDTH, HEIGHT, lambda x, y, n=n: known(x + n * WIDTH, y)))
-            config += f"output HEADLESS-{n + 1} mode {WIDTH}x{HEIGHT} position {n * WIDTH} 0 bg {background} fill\n"
+            config += (f"output HEADLESS-{n + 1} mode {WIDTH}x{HEIGHT} position {left} 0 scale {self.scales[n]} "
+                       f"bg {background} fill\n")
+            left += round(WIDTH / self.scales[n])
         (sway_dir / "config").write_text(config + "default_border none\nfocus_follows_mouse no\n")
         home = sway_dir / "home"
         home.mkdir()
@@ -184,7 +191,8 @@ class Session:
     def pointer(self):
         """A mouse on the seat until the process is killed (virtual_pointer.py), which the cursor
         methods below move and press."""
-        self.mouse = subprocess.Popen(["/usr/bin/python3", str(HERE / "virtual_pointer.py"), str(WIDTH * self.outputs),
+        layout = sum(round(WIDTH / scale) for scale in self.scales)
+        self.mouse = subprocess.Popen(["/usr/bin/python3", str(HERE / "virtual_pointer.py"), str(layout),
                                        str(HEIGHT)], env=self.client_env(), stdin=subprocess.PIPE,
                                       stdout=subprocess.PIPE, start_new_session=True, text=True)
         check(self.mouse.stdout.readline().strip() == "ready", "no virtual pointer on the seat")
@@ -511,6 +519,64 @@ def two_outputs(binary):
         session.stop()
 
 
+def png_chunks(data):
+    at = 8
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        yield kind, data[at + 8:at + 8 + length]
+        at += 12 + length
+
+
+def mixed_scales(binary):
+    """Two outputs at 100 % and 150 %: the portal photographs both at the higher scale, and a region
+    drawn across the seam, moved and grown by the arrows, is cut as exactly those pixels of that
+    picture."""
+    session = Session(outputs=2, scales=[1, 1.5])
+    try:
+        program = Program(session, binary, session.bus)
+        keyboard, pointer = session.keyboard(), session.pointer()
+        try:
+            wait_for(lambda: "nestrel" in session.tree(), "the main window never showed")
+            launch = program.second_launch("--capture")
+            check(launch.returncode == 0, f"nestrel --capture ended with {launch.returncode}")
+            wait_for(lambda: len(session.overlays()) == 2, "no overlay window on each output", timeout=30)
+            visit_outputs(session)
+            # The picture the overlay holds: stored, unfiltered rows, so the few needed are read
+            # straight out of it.
+            held = program.main.evaluate("nestrelShell.invoke('captured_desktop')")
+            width, height = held["width"], held["height"]
+            check((width, height) == (4800, 1620), f"the picture of both outputs is {width}x{height}")
+            raw = zlib.decompress(b"".join(chunk for kind, chunk in png_chunks(base64.b64decode(held["png"]))
+                                           if kind == b"IDAT"))
+            stride = width * 4 + 1
+
+            def held_row(y, x, w):
+                check(raw[y * stride] == 0, "the held picture's rows are filtered")
+                return raw[y * stride + 1 + x * 4:y * stride + 1 + (x + w) * 4]
+            # Layout pixels 1800 to 2100 across the seam at 1920: picture pixels 2700 to 3150.
+            session.drag((1800, 300), (2100, 500))
+            for keys in (["-k", "Right"], ["-M", "alt", "-k", "Down", "-m", "alt"]):
+                subprocess.run(["wtype", *keys], env=session.client_env(), check=True, timeout=10)
+            time.sleep(0.5)
+            session.key("Return")
+            wait_for(lambda: not session.overlays(), "the overlay stayed open", timeout=20)
+            clip = subprocess.run(["wl-paste", "--no-newline", "--type", "image/png"], env=session.client_env(),
+                                  capture_output=True, timeout=20)
+            check(clip.returncode == 0, f"wl-paste: {clip.stderr.decode().strip()}")
+            w, h, rgba = png_pixels(clip.stdout)
+            check((w, h) == (450, 301), f"the clipboard holds {w}x{h}, not 450x301")
+            expected = b"".join(held_row(450 + y, 2701, 450) for y in range(301))
+            check(rgba == expected, "the clipboard's pixels differ from the held picture's")
+            program.shell.check_stderr()
+        finally:
+            for device in (keyboard, pointer):
+                device.kill()
+                device.wait()
+            program.stop()
+    finally:
+        session.stop()
+
+
 def main():
     binary = str(Path(sys.argv[1]).resolve())
     # What sway and the bus start outlive them by a moment; as their reaper this driver clears
@@ -521,7 +587,8 @@ def main():
     try:
         scenarios = [("portal failures", lambda: refusals(session, binary)),
                      ("capture and delivery", lambda: captures_and_delivers(session, binary, figures)),
-                     ("two outputs", lambda: two_outputs(binary))]
+                     ("two outputs", lambda: two_outputs(binary)),
+                     ("outputs at 100 % and 150 %", lambda: mixed_scales(binary))]
         for name, scenario in [s for s in scenarios if s[0] in sys.argv[2:] or not sys.argv[2:]]:
             try:
                 scenario()

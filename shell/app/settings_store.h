@@ -1,0 +1,19 @@
+// nestrel's settings as the running program uses them: read when needed, written at once, and
+// every problem with the file said on standard error rather than in anyone's way.
+#pragma once
+
+#include <optional>
+
+#include "core/last_region.h"
+
+namespace nestrel {
+
+// The last confirmed region; none when none is remembered or the file cannot be used.
+std::optional<RememberedRegion> recallLastRegion();
+// Remembers a confirmed region. A damaged file is replaced by one holding it.
+void storeLastRegion(const RememberedRegion& region);
+
+bool recallLoupeOn();
+void storeLoupeOn(bool on);
+
+}  // namespace nestrel
