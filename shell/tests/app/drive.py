@@ -258,6 +258,11 @@ class Driver:
             process.stop() if isinstance(process, Shell) else process.kill()
         self.shells.clear()
         self.helpers.clear()
+        # An editor outlives its nestrel by the moment it takes to see the channel close; on a
+        # busy machine its window could still be up when the next scenario looks for none.
+        deadline = time.time() + 15
+        while self.desktop.visible() and time.time() < deadline:
+            time.sleep(0.1)
         shutil.rmtree(self.runtime)
         self.runtime.mkdir(mode=0o700)
 
