@@ -138,6 +138,21 @@ void pointer(Editor& editor, const PointerEvent& event) {
   }
 }
 
+void finishGesture(Editor& editor) {
+  State& state = editor.state;
+  if (!state.drag) return;
+  Drag drag = std::move(*state.drag);
+  state.drag.reset();
+  if (drag.kind == "text" || state.pointers.empty()) {
+    clearGhost(editor);
+    cancel(editor, drag);
+    return;
+  }
+  PointerEvent last = state.pointers.front();
+  last.phase = PointerPhase::Up;
+  end(editor, std::move(drag), last);
+}
+
 void doubleClick(Editor& editor, const PointerEvent& event) {
   const State& state = editor.state;
   // A double-click whose second press dragged is a drag, not a request to edit.
