@@ -35,6 +35,8 @@ class SourceTokens {
   int token(const ImageSource& source);
   // The source of a number the page knows, or null.
   const ImageSource* source(int token) const;
+  // The number of a source the page holds already; 0 for one it does not.
+  int shown(const ImageSource& source) const;
   // Defines on the page the sources numbered since the last call.
   void define(Surface& surface);
   // Drops, on the page too, every source that none of the items uses.

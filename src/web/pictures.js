@@ -1,6 +1,8 @@
 // Cutting and rewriting a picture with the browser's own image decoding and canvas PNG encoding.
 // The editor says which pixels to keep, or rewrites them itself; this only decodes, copies and
 // encodes, and keeps the one picture the editor asks it to hold decoded.
+import { encodePng } from './encoding.js';
+
 export function picturesAdapter(editor) {
   const text = new TextDecoder();
   // The picture held decoded: its text, and the promise of a canvas of its pixels. An edit of
@@ -43,65 +45,6 @@ export function picturesAdapter(editor) {
       return ready;
     }
     return canvasFor(uri);
-  };
-
-  // The whole picture as a PNG data URI. A worker encodes it, so that the page can draw the
-  // redaction meanwhile; where no worker can be had, the page encodes it itself, after a frame.
-  let encoder = null;  // the worker; false once it has failed
-  let nextJob = 1;
-  const encoding = new Map();
-  const onThread = (canvas) => {
-    const uri = canvas.toDataURL('image/png');
-    // A canvas the browser could not hold encodes as the empty "data:,".
-    if (!uri.startsWith('data:image/png')) {
-      throw new Error(`the browser could not encode a picture of ${canvas.width} by ${canvas.height} pixels`);
-    }
-    return uri;
-  };
-  const afterAFrame = () => new Promise((resolve) => {
-    // A hidden page draws no frames: it waits a moment instead.
-    const timer = setTimeout(resolve, 100);
-    requestAnimationFrame(() => setTimeout(() => {
-      clearTimeout(timer);
-      resolve();
-    }, 0));
-  });
-  const withoutWorker = async (canvas) => {
-    await afterAFrame();
-    return onThread(canvas);
-  };
-  const startEncoder = () => {
-    try {
-      encoder = new Worker('encoder.js');
-    } catch {
-      encoder = false;
-      return;
-    }
-    encoder.onmessage = ({ data: { job, uri, error } }) => {
-      const waiting = encoding.get(job);
-      encoding.delete(job);
-      if (uri) waiting.resolve(uri);
-      else waiting.reject(new Error(error));
-    };
-    encoder.onerror = (event) => {
-      event.preventDefault();
-      encoder.terminate();
-      encoder = false;
-      for (const waiting of encoding.values()) {
-        withoutWorker(waiting.canvas).then(waiting.resolve, waiting.reject);
-      }
-      encoding.clear();
-    };
-  };
-  const encode = async (canvas) => {
-    if (encoder === null) startEncoder();
-    if (!encoder) return withoutWorker(canvas);
-    const bitmap = await createImageBitmap(canvas);
-    return new Promise((resolve, reject) => {
-      const job = nextJob++;
-      encoding.set(job, { resolve, reject, canvas });
-      encoder.postMessage({ job, bitmap }, [bitmap]);
-    });
   };
 
   const reason = (error) => (error && error.message ? error.message : String(error));
@@ -150,7 +93,8 @@ export function picturesAdapter(editor) {
         editor.pictureRewrite(job);
         area.data.set(editor.picturePixels(job));
         context.putImageData(area, left, top);
-        const encoded = await encode(canvas);
+        // A worker encodes it, so that the page draws the redaction meanwhile.
+        const encoded = await encodePng(canvas);
         hold(encoded, Promise.resolve(canvas));
         editor.pictureCut(job, encoded);
       }).catch((error) => {

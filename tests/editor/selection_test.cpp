@@ -364,11 +364,10 @@ TEST(EditorUndoMidDrag, TheGestureEndsAsAReleaseWouldThenTheUndoApplies) {
     const char* handle;  // a handle of the selected box; empty for a press on its body or a tool
     Point grip;
   };
-  for (const Case& c : {Case{"move", "select", "", {150, 120}},
-                        Case{"grip", "select", "se", {204, 154}},
-                        Case{"turn", "select", "rotate", {150, 73}},
-                        Case{"rectangle", "rect", "", {400, 300}},
-                        Case{"pen", "pen", "", {400, 300}}}) {
+  for (const Case& c :
+       {Case{"move", "select", "", {150, 120}}, Case{"grip", "select", "se", {204, 154}},
+        Case{"turn", "select", "rotate", {150, 73}}, Case{"rectangle", "rect", "", {400, 300}},
+        Case{"pen", "pen", "", {400, 300}}}) {
     DrawHarness h;
     const std::string id = h.put(box(100, 100, 100, 50));
     const GraphicDocument before = h.state().doc;
