@@ -124,6 +124,13 @@ struct Screen {
   DocumentDrawing drawing;
   std::array<LayerMemo, 4> layers;  // by LayerId
   std::uint64_t repaints = 0;       // full repaints so far
+  // While a zoom goes on, the hit layer keeps the tolerance it was drawn with: widening a
+  // thousand invisible copies on every wheel step costs more than the step itself. It is
+  // brought up to date once the zoom has rested (`settle`, a timer) for ZOOM_SETTLE_MS.
+  std::optional<double> heldTolerance;
+  std::optional<int> settle;
 };
+
+inline constexpr double ZOOM_SETTLE_MS = 150;
 
 }  // namespace nestrel
