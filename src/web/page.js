@@ -32,7 +32,7 @@ function setBox(node, x, y, width, height) {
 function adapter(editor) {
   return {
     ...caretAdapter(editor, $('surface')),
-    ...picturesAdapter(editor),
+    ...picturesAdapter(editor, pictures),
     viewBox(x, y, width, height) {
       canvas.setAttribute('viewBox', `${x} ${y} ${width} ${height}`);
     },

@@ -2,24 +2,28 @@
 // The editor says which pixels to keep, or rewrites them itself; this only decodes, copies and
 // encodes, and keeps the one picture the editor asks it to hold decoded.
 import { encodePng } from './encoding.js';
+import { bitmapOfText } from './sources.js';
 
-export function picturesAdapter(editor) {
+export function picturesAdapter(editor, pictures) {
   const text = new TextDecoder();
   // The picture held decoded: its text, and the promise of a canvas of its pixels. An edit of
   // that very picture starts from the canvas instead of decoding megabytes again.
   let held = null;
 
+  // The picture's pixels: those of the picture the canvas shows when it is that one, decoded
+  // from its blob away from the page's thread, else decoded from the text.
   const decode = (uri) => {
-    const picture = new Image();
-    picture.src = uri;
-    return picture.decode().then(() => picture);
+    for (const [token, shown] of pictures.texts) {
+      if (shown === uri) return pictures.bitmap(token);
+    }
+    return bitmapOfText(uri);
   };
 
   // A canvas holding the picture's pixels at its own size, read back often.
   const canvasOf = (picture) => {
     const canvas = document.createElement('canvas');
-    canvas.width = picture.naturalWidth;
-    canvas.height = picture.naturalHeight;
+    canvas.width = picture.width;
+    canvas.height = picture.height;
     const context = canvas.getContext('2d', { willReadFrequently: true });
     if (!context) throw new Error('the browser gave no canvas to draw on');
     context.drawImage(picture, 0, 0);
@@ -54,7 +58,7 @@ export function picturesAdapter(editor) {
     // read into a string before anything else happens.
     cutPicture(job, bytes) {
       decode(text.decode(bytes)).then((picture) => {
-        const plan = editor.pictureDecoded(job, picture.naturalWidth, picture.naturalHeight);
+        const plan = editor.pictureDecoded(job, picture.width, picture.height);
         if (plan === null) return;
         const [left, top, width, height] = plan;
         let uri;
