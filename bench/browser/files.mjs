@@ -1,6 +1,7 @@
 // How fast files go in and out of the page: a 12 MB .tolv opened (by a drop) to its first
 // paint, a 1920 by 1080 screenshot with 200 marks exported as PNG, and a 5 MB SVG of 20,000
-// paths imported by the page's DOMParser and converted. Prints medians; never fails.
+// paths imported by the page's DOMParser and converted (to the message, and to the frame drawn).
+// Prints medians; never fails.
 // Usage: node bench/browser/files.mjs [page folder]   (default build/wasm/page)
 import { spawn } from 'node:child_process';
 import path from 'node:path';
@@ -25,9 +26,10 @@ const DROP = async ([text, name, type, expected]) => {
   const t0 = performance.now();
   document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
   while (!message.textContent) await new Promise((r) => setTimeout(r, 1));
+  const toMessage = performance.now() - t0;
   const said = message.textContent;
   await frame();
-  return { ms: performance.now() - t0, said, ok: said.startsWith(expected) };
+  return { ms: performance.now() - t0, toMessage, said, ok: said.startsWith(expected) };
 };
 
 try {
@@ -95,6 +97,9 @@ try {
     for (let i = 0; i < 3; i++) runs.push(await page.evaluate(DROP, [svg, 'paths.svg', 'image/svg+xml', 'converted paths.svg']));
     console.log(`import a ${(svg.length / 1e6).toFixed(1)} MB SVG of 20,000 paths: median ${median(runs.map((r) => r.ms)).toFixed(0)} ms`
       + ` (runs ${runs.map((r) => r.ms.toFixed(0)).join(', ')}; ${runs[0].said})`);
+    // The frame after the first import is mostly Chromium rasterising 20,000 filled paths that
+    // each cross much of the picture; the time to the message is the page's own part.
+    console.log(`  of which to the message: runs ${runs.map((r) => r.toMessage.toFixed(0)).join(', ')} ms`);
   }
 } finally {
   await browser.close();

@@ -68,13 +68,13 @@ try {
       movedX: document.querySelector(`#art [data-id="${doc.scene[499].id}"]`).getAttribute('x'),
       artNodes: document.querySelectorAll('#art *').length,
       hitNodes: document.querySelectorAll('#hit *').length,
-      sourceLength: image.getAttribute('href').length,
+      sourceLength: nestrel.state.doc.scene[0].source.length,
     };
   }, ROUNDS);
 
   const ms = (x) => `${x.toFixed(2)} ms`;
   console.log(`document: 1000 annotations (${figures.artNodes} art and ${figures.hitNodes} hit ` +
-    `elements) over a ${(figures.sourceLength / 1e6).toFixed(1)} MB data URI`);
+    `elements) over a picture of a ${(figures.sourceLength / 1e6).toFixed(1)} MB data URI`);
   console.log(`hand the document in through nestrel.state.doc: ${ms(setup.handIn)}`);
   console.log(`first paint (fit), every element created:      ${ms(setup.firstPaint)}`);
   console.log(`median of ${ROUNDS} rounds:`);

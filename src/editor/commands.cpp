@@ -10,6 +10,7 @@
 #include "editor/clear.h"
 #include "editor/controls.h"
 #include "editor/files.h"
+#include "editor/gestures.h"
 #include "editor/messages.h"
 #include "editor/paint.h"
 #include "editor/redact.h"
@@ -22,6 +23,9 @@ namespace {
 
 template <std::optional<GraphicDocument> (History::*step)(const GraphicDocument&)>
 void travel(Editor& editor) {
+  // Undo pressed mid-drag first places what the drag was making, so it undoes that: otherwise
+  // the drag's release would commit over a document the history no longer describes.
+  finishGesture(editor);
   std::optional<GraphicDocument> doc = (editor.state.history.*step)(editor.state.doc);
   if (!doc) return;
   editor.state.doc = std::move(*doc);

@@ -84,15 +84,16 @@ PixelSize rasterSize(const GraphicDocument& doc) {
 }
 
 void rasterise(Editor& editor, const GraphicDocument& doc, Then<std::string> then) {
-  std::string svg;
+  const PixelSize size = rasterSize(doc);
+  std::vector<RasterLayer> layers;
   try {
-    svg = toSVG(doc);
+    layers = rasterLayers(doc, size);
   } catch (const std::exception& e) {
     then.failed(failureOf(e));
     return;
   }
-  const PixelSize size = rasterSize(doc);
-  editor.host.files->rasterise(svg, size.width, size.height, std::move(then));
+  editor.host.files->rasterise(layers, static_cast<int>(size.width), static_cast<int>(size.height),
+                               std::move(then));
 }
 
 void exportPNG(Editor& editor, const GraphicDocument& doc, Then<bool> then) {

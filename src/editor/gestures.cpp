@@ -73,6 +73,7 @@ void pinchStep(Editor& editor) {
   const PointerEvent& a = state.pointers[0];
   const PointerEvent& b = state.pointers[1];
   const Point centre = midpoint(a, b);
+  holdHitTolerance(editor);
   const double factor = distance(a, b) / (pinch.distance == 0 ? 1 : pinch.distance);
   zoomAbout(editor, pinch.centre, pinch.scale * factor, pinch.view);
   state.view.x -= (centre.x - pinch.centre.x) / state.view.scale;
@@ -138,6 +139,21 @@ void pointer(Editor& editor, const PointerEvent& event) {
   }
 }
 
+void finishGesture(Editor& editor) {
+  State& state = editor.state;
+  if (!state.drag) return;
+  Drag drag = std::move(*state.drag);
+  state.drag.reset();
+  if (drag.kind == "text" || state.pointers.empty()) {
+    clearGhost(editor);
+    cancel(editor, drag);
+    return;
+  }
+  PointerEvent last = state.pointers.front();
+  last.phase = PointerPhase::Up;
+  end(editor, std::move(drag), last);
+}
+
 void doubleClick(Editor& editor, const PointerEvent& event) {
   const State& state = editor.state;
   // A double-click whose second press dragged is a drag, not a request to edit.
@@ -152,6 +168,7 @@ void wheel(Editor& editor, const WheelEvent& event) {
   View& view = editor.state.view;
   if (event.modifiers.ctrl || event.modifiers.meta) {
     // One notch of 100 units zooms out by e^-0.25 (0.7788) and back in by e^0.25 (1.2840).
+    holdHitTolerance(editor);
     zoomAbout(editor, {event.x, event.y}, view.scale * std::exp(-event.deltaY / 400));
   } else {
     view.x += event.deltaX / view.scale;

@@ -6,9 +6,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "editor/json.h"
 #include "editor/pixel_size.h"
+#include "editor/raster_plan.h"
 #include "model/document.h"
 #include "svg/xml_tree.h"
 
@@ -57,8 +59,9 @@ class Files {
   virtual XmlNode readXml(std::string_view text) = 0;
   // The decoded picture's natural size; fails with "the browser could not decode that image".
   virtual void imageSize(const ImageSource& source, Then<PixelSize> then) = 0;
-  // The SVG text drawn to fill a transparent canvas of that many pixels, encoded as PNG.
-  virtual void rasterise(const std::string& svg, int width, int height, Then<std::string> then) = 0;
+  // The layers drawn in order over a transparent canvas of that many pixels, encoded as PNG.
+  virtual void rasterise(const std::vector<RasterLayer>& layers, int width, int height,
+                         Then<std::string> then) = 0;
   // Starts a download of the bytes under the name; the address lives 10 s.
   virtual void download(const std::string& bytes, std::string_view name, std::string_view type) = 0;
   // A file chooser; completes with the first chosen file. A dismissed chooser never completes.

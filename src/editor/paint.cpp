@@ -65,9 +65,10 @@ LayerMemo& memo(Editor& editor, LayerId layer) {
 
 void paintDocument(Editor& editor) {
   Screen& screen = editor.screen;
-  screen.drawing.update(editor.state.doc,
-                        hitTolerance(editor.state.view.scale, editor.platform.coarse),
-                        screen.sources);
+  screen.drawing.update(
+      editor.state.doc,
+      screen.heldTolerance.value_or(hitTolerance(editor.state.view.scale, editor.platform.coarse)),
+      screen.sources);
   screen.sources.define(editor.ports.surface);
   if (std::optional<Element> patch = redactionPatch(editor)) {
     // Just above the picture it stands for, so that every mark stays above it.
@@ -88,6 +89,20 @@ void paintDocument(Editor& editor) {
   }
   syncLayer(LayerId::Hit, screen.drawing.hit(), memo(editor, LayerId::Hit), editor.ports.surface);
   reportFailures(editor);
+}
+
+void holdHitTolerance(Editor& editor) {
+  Screen& screen = editor.screen;
+  if (!screen.heldTolerance) {
+    screen.heldTolerance = hitTolerance(editor.state.view.scale, editor.platform.coarse);
+  }
+  if (screen.settle) editor.ports.timers.cancel(*screen.settle);
+  screen.settle = editor.ports.timers.after(ZOOM_SETTLE_MS, [&editor] {
+    editor.screen.settle.reset();
+    editor.screen.heldTolerance.reset();
+    paintDocument(editor);
+    releaseSources(editor);
+  });
 }
 
 void paintOverlay(Editor& editor) {

@@ -13,6 +13,9 @@ void paint(Editor& editor);
 // The two document layers alone, at the current scale: what a live drag redraws.
 void paintDocument(Editor& editor);
 
+// Keeps the hit layer's tolerance as it is while the view zooms, until the zoom has rested.
+void holdHitTolerance(Editor& editor);
+
 // The selection overlay: the selected entry's box and handles, or nothing.
 void paintOverlay(Editor& editor);
 

@@ -112,6 +112,11 @@ int SourceTokens::token(const ImageSource& source) {
   return it->second.token;
 }
 
+int SourceTokens::shown(const ImageSource& source) const {
+  auto found = entries_.find(source.identity());
+  return found != entries_.end() && found->second.defined ? found->second.token : 0;
+}
+
 const ImageSource* SourceTokens::source(int token) const {
   auto found = byToken_.find(token);
   if (found == byToken_.end()) return nullptr;

@@ -35,6 +35,8 @@ class SourceTokens {
   int token(const ImageSource& source);
   // The source of a number the page knows, or null.
   const ImageSource* source(int token) const;
+  // The number of a source the page holds already; 0 for one it does not.
+  int shown(const ImageSource& source) const;
   // Defines on the page the sources numbered since the last call.
   void define(Surface& surface);
   // Drops, on the page too, every source that none of the items uses.
@@ -122,6 +124,13 @@ struct Screen {
   DocumentDrawing drawing;
   std::array<LayerMemo, 4> layers;  // by LayerId
   std::uint64_t repaints = 0;       // full repaints so far
+  // While a zoom goes on, the hit layer keeps the tolerance it was drawn with: widening a
+  // thousand invisible copies on every wheel step costs more than the step itself. It is
+  // brought up to date once the zoom has rested (`settle`, a timer) for ZOOM_SETTLE_MS.
+  std::optional<double> heldTolerance;
+  std::optional<int> settle;
 };
+
+inline constexpr double ZOOM_SETTLE_MS = 150;
 
 }  // namespace nestrel

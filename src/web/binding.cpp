@@ -8,6 +8,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -21,6 +22,7 @@
 #include "editor/state_json.h"
 #include "files/writer.h"
 #include "page_editor.h"
+#include "tolvex/byte_text.h"
 
 namespace nestrel {
 namespace {
@@ -46,8 +48,23 @@ class PagePorts : public Surface, public StatusLine, public Timers, public Theme
     adapter_.call<void>("layerMatrix", std::string(layerName(layer)), numbers);
   }
   void defineSource(int token, const ImageSource& source) override {
-    // The one place a picture's text is copied into JavaScript.
-    adapter_.call<void>("defineSource", token, source.str());
+    // The one place a picture's text is copied into JavaScript. A base64 picture crosses as its
+    // bytes too, which the page shows from a blob: given a data URI of megabytes, an image element
+    // reads it on the page's thread, and a blob's bytes are decoded away from it.
+    const std::string& text = source.str();
+    const std::string_view base64 = ";base64,";
+    const std::size_t comma = text.find(',');
+    std::optional<tolvex::Bytes> bytes;
+    std::string type;
+    if (text.rfind("data:", 0) == 0 && comma != std::string::npos && comma >= base64.size() &&
+        std::string_view(text).substr(comma + 1 - base64.size(), base64.size()) == base64) {
+      type = text.substr(5, comma + 1 - base64.size() - 5);
+      bytes = tolvex::decodeBase64(std::string_view(text).substr(comma + 1));
+    }
+    adapter_.call<void>(
+        "defineSource", token, text,
+        bytes ? val(emscripten::typed_memory_view(bytes->size(), bytes->data())) : val::null(),
+        type);
   }
   void dropSource(int token) override { adapter_.call<void>("dropSource", token); }
   void layer(LayerId layer, const LayerPatch& patch) override {

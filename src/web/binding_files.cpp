@@ -69,6 +69,31 @@ XmlNode nodeOf(const Json& json) {
   return node;
 }
 
+// A layer as files.js draws it. A picture the canvas shows goes by the number the page holds it
+// under, decoded already or being decoded; any other by its text, as a view to read at once.
+val layerOf(const RasterLayer& layer) {
+  val out = val::object();
+  if (!layer.picture) {
+    out.set("svg", layer.svg);
+    return out;
+  }
+  int token = 0;
+  withPageEditor([&](Editor& editor) { token = editor.screen.sources.shown(layer.picture); });
+  const Matrix& m = layer.matrix;
+  const double matrix[] = {m.a, m.b, m.c, m.d, m.e, m.f};
+  const double box[] = {layer.box.x, layer.box.y, layer.box.width, layer.box.height};
+  val numbers = val::array();
+  for (int i = 0; i < 6; ++i) numbers.set(i, matrix[i]);
+  val corner = val::array();
+  for (int i = 0; i < 4; ++i) corner.set(i, box[i]);
+  out.set("token", token);
+  out.set("source", token ? val::null() : view(layer.picture.str()));
+  out.set("matrix", numbers);
+  out.set("box", corner);
+  out.set("opacity", layer.opacity);
+  return out;
+}
+
 class PageFiles : public Files {
  public:
   explicit PageFiles(val adapter) : adapter_(std::move(adapter)) {
@@ -96,9 +121,12 @@ class PageFiles : public Files {
     adapter_.call<void>("imageSize", id, source.str());
   }
 
-  void rasterise(const std::string& svg, int width, int height, Then<std::string> then) override {
+  void rasterise(const std::vector<RasterLayer>& layers, int width, int height,
+                 Then<std::string> then) override {
     const int id = expect<std::string>(std::move(then), bytesOf);
-    adapter_.call<void>("rasterise", id, view(svg), width, height);
+    val list = val::array();
+    for (std::size_t i = 0; i < layers.size(); ++i) list.set(i, layerOf(layers[i]));
+    adapter_.call<void>("rasterise", id, list, width, height);
   }
 
   void download(const std::string& bytes, std::string_view name, std::string_view type) override {

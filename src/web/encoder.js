@@ -1,6 +1,7 @@
-// Encodes a picture as a PNG data URI away from the page's thread, so that the page stays
-// responsive, and shows a redaction at once, while a whole screenshot is written again.
-onmessage = async ({ data: { job, bitmap } }) => {
+// Encodes a picture as PNG away from the page's thread, so that the page stays responsive, and
+// shows a redaction at once, while a whole screenshot is written again. Answers with the bytes,
+// or with a data URI when no bytes were asked for.
+onmessage = async ({ data: { job, bitmap, bytes } }) => {
   try {
     const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
     const context = canvas.getContext('2d');
@@ -8,7 +9,15 @@ onmessage = async ({ data: { job, bitmap } }) => {
     context.drawImage(bitmap, 0, 0);
     bitmap.close();
     const blob = await canvas.convertToBlob({ type: 'image/png' });
-    postMessage({ job, uri: new FileReaderSync().readAsDataURL(blob) });
+    if (!blob || !blob.size) {
+      throw new Error(`the browser could not encode a picture of ${canvas.width} by ${canvas.height} pixels`);
+    }
+    if (bytes) {
+      const buffer = await blob.arrayBuffer();
+      postMessage({ job, result: buffer }, [buffer]);
+    } else {
+      postMessage({ job, result: new FileReaderSync().readAsDataURL(blob) });
+    }
   } catch (error) {
     postMessage({ job, error: error && error.message ? error.message : String(error) });
   }

@@ -1,6 +1,8 @@
 // The page's files and host for the editor: file chooser, drop, paste, downloads, the save
 // picker, canvas rasterisation, the clipboard, DOMParser, and the desktop shell's channel. Each
 // only adapts a platform API and hands the outcome back; the editor decides what it means.
+import { encodePng } from './encoding.js';
+import { bitmapOfText } from './sources.js';
 
 // Files the editor was offered, by number, until it reads them.
 const incoming = new Map();
@@ -60,6 +62,52 @@ function treeOf(root) {
   return top;
 }
 
+// The document's picture: its layers drawn in order over a transparent canvas of that many
+// pixels, then encoded. Everything the editor's memory holds is read before the first wait. A
+// picture that will not decode draws nothing, as a broken image inside the SVG would.
+async function rasterise(layers, width, height, pictures) {
+  const plan = Array.from(layers, (layer) => (layer.svg !== undefined ? layer : {
+    ...layer, source: layer.source ? new TextDecoder().decode(layer.source) : null,
+  }));
+  const drawn = plan.map((layer) => {
+    if (layer.svg !== undefined) {
+      const url = URL.createObjectURL(new Blob([layer.svg], { type: 'image/svg+xml' }));
+      const picture = decode(url);
+      picture.then(() => URL.revokeObjectURL(url), () => URL.revokeObjectURL(url));
+      return picture.catch(() => {
+        throw new Error('the browser could not rasterise this artwork');
+      });
+    }
+    const bitmap = layer.token ? pictures.bitmap(layer.token) : bitmapOfText(layer.source);
+    return bitmap.catch(() => null);
+  });
+  // Nothing stays unwaited for when one layer fails.
+  for (const picture of drawn) picture.catch(() => {});
+  const canvas = new OffscreenCanvas(width, height);
+  const context = canvas.getContext('2d');
+  if (!context) throw new Error('the browser could not rasterise a picture this large');
+  for (let i = 0; i < plan.length; i += 1) {
+    const layer = plan[i];
+    const picture = await drawn[i];
+    if (layer.svg !== undefined) {
+      context.setTransform(1, 0, 0, 1, 0, 0);
+      context.globalAlpha = 1;
+      // A fresh canvas is transparent; the picture is drawn over nothing.
+      context.drawImage(picture, 0, 0, width, height);
+    } else if (picture) {
+      context.setTransform(...layer.matrix);
+      context.globalAlpha = layer.opacity;
+      const [x, y, w, h] = layer.box;
+      context.drawImage(picture, x, y, w, h);
+    }
+  }
+  try {
+    return await encodePng(canvas, { bytes: true });
+  } catch {
+    throw new Error('the browser could not encode a picture this large');
+  }
+}
+
 function readXml(bytes) {
   const text = new TextDecoder().decode(bytes);
   const doc = new DOMParser().parseFromString(text, 'application/xml');
@@ -73,7 +121,7 @@ function readXml(bytes) {
   }
 }
 
-function filesAdapter(editor) {
+function filesAdapter(editor, pictures) {
   const ok = (id, value) => editor.filesDone(id, value);
   const fail = (id, e, fallback) => editor.filesFailed(id, reason(e, fallback), (e && e.name) || '');
   return {
@@ -86,27 +134,9 @@ function filesAdapter(editor) {
         (image) => ok(id, { width: image.naturalWidth, height: image.naturalHeight }),
         () => editor.filesFailed(id, 'the browser could not decode that image', ''));
     },
-    rasterise(id, svg, width, height) {
-      const url = URL.createObjectURL(new Blob([svg.slice()], { type: 'image/svg+xml' }));
-      decode(url).then((image) => {
-        URL.revokeObjectURL(url);
-        const canvas = document.createElement('canvas');
-        canvas.width = width;
-        canvas.height = height;
-        // A fresh canvas is transparent; the picture is drawn over nothing.
-        canvas.getContext('2d').drawImage(image, 0, 0, width, height);
-        canvas.toBlob((blob) => {
-          if (!blob) {
-            editor.filesFailed(id, 'the browser could not encode a picture this large', '');
-            return;
-          }
-          blob.arrayBuffer().then((buffer) => ok(id, new Uint8Array(buffer)),
-            (e) => fail(id, e));
-        }, 'image/png');
-      }, () => {
-        URL.revokeObjectURL(url);
-        editor.filesFailed(id, 'the browser could not rasterise this artwork', '');
-      });
+    rasterise(id, layers, width, height) {
+      rasterise(layers, width, height, pictures).then((png) => ok(id, png),
+        (e) => editor.filesFailed(id, reason(e), ''));
     },
     download(bytes, name, type) {
       const url = URL.createObjectURL(new Blob([bytes.slice()], { type }));
@@ -219,7 +249,7 @@ function listen(editor) {
   });
 }
 
-export function attachFiles(editor, inShell) {
-  editor.attachHost(filesAdapter(editor), inShell && window.nestrelShell ? shellAdapter(editor) : null);
+export function attachFiles(editor, inShell, pictures) {
+  editor.attachHost(filesAdapter(editor, pictures), inShell && window.nestrelShell ? shellAdapter(editor) : null);
   listen(editor);
 }

@@ -6,6 +6,7 @@ import { listenPointer } from './pointer.js';
 import { applyLayer } from './reconcile.js';
 import { chromeAdapter, listenChrome } from './chrome.js';
 import { attachFiles } from './files.js';
+import { pictureSources } from './sources.js';
 
 const $ = (id) => document.getElementById(id);
 const canvas = $('canvas');
@@ -17,7 +18,8 @@ const message = $('message');
 const vocab = $('vocab');
 
 // Image sources by the number the editor gave them: each screenshot's text lives here once.
-const sources = new Map();
+const pictures = pictureSources();
+const sources = pictures.texts;
 const timers = new Map();
 
 function setBox(node, x, y, width, height) {
@@ -30,7 +32,7 @@ function setBox(node, x, y, width, height) {
 function adapter(editor) {
   return {
     ...caretAdapter(editor, $('surface')),
-    ...picturesAdapter(editor),
+    ...picturesAdapter(editor, pictures),
     viewBox(x, y, width, height) {
       canvas.setAttribute('viewBox', `${x} ${y} ${width} ${height}`);
     },
@@ -41,14 +43,14 @@ function adapter(editor) {
       if (m === null) layers[name].removeAttribute('transform');
       else layers[name].setAttribute('transform', `matrix(${m.join(' ')})`);
     },
-    defineSource(token, text) {
-      sources.set(token, text);
+    defineSource(token, text, bytes, type) {
+      pictures.define(token, text, bytes, type);
     },
     dropSource(token) {
-      sources.delete(token);
+      pictures.drop(token);
     },
     layer(name, patch) {
-      applyLayer(layers[name], JSON.parse(patch), sources);
+      applyLayer(layers[name], JSON.parse(patch), pictures.shown);
     },
     cursor(name) {
       canvas.style.cursor = name;
@@ -207,7 +209,7 @@ async function boot() {
   // The desktop shell puts its command channel into the page before any script runs.
   const shell = Boolean(window.qt && window.qt.webChannelTransport);
   editor.create(adapter(editor), coarse, isMac, shell);
-  attachFiles(editor, shell);
+  attachFiles(editor, shell, pictures);
   listen(editor);
   listenChrome(editor);
   publish(editor);

@@ -1,23 +1,29 @@
 // Cutting and rewriting a picture with the browser's own image decoding and canvas PNG encoding.
 // The editor says which pixels to keep, or rewrites them itself; this only decodes, copies and
 // encodes, and keeps the one picture the editor asks it to hold decoded.
-export function picturesAdapter(editor) {
+import { encodePng } from './encoding.js';
+import { bitmapOfText } from './sources.js';
+
+export function picturesAdapter(editor, pictures) {
   const text = new TextDecoder();
   // The picture held decoded: its text, and the promise of a canvas of its pixels. An edit of
   // that very picture starts from the canvas instead of decoding megabytes again.
   let held = null;
 
+  // The picture's pixels: those of the picture the canvas shows when it is that one, decoded
+  // from its blob away from the page's thread, else decoded from the text.
   const decode = (uri) => {
-    const picture = new Image();
-    picture.src = uri;
-    return picture.decode().then(() => picture);
+    for (const [token, shown] of pictures.texts) {
+      if (shown === uri) return pictures.bitmap(token);
+    }
+    return bitmapOfText(uri);
   };
 
   // A canvas holding the picture's pixels at its own size, read back often.
   const canvasOf = (picture) => {
     const canvas = document.createElement('canvas');
-    canvas.width = picture.naturalWidth;
-    canvas.height = picture.naturalHeight;
+    canvas.width = picture.width;
+    canvas.height = picture.height;
     const context = canvas.getContext('2d', { willReadFrequently: true });
     if (!context) throw new Error('the browser gave no canvas to draw on');
     context.drawImage(picture, 0, 0);
@@ -45,65 +51,6 @@ export function picturesAdapter(editor) {
     return canvasFor(uri);
   };
 
-  // The whole picture as a PNG data URI. A worker encodes it, so that the page can draw the
-  // redaction meanwhile; where no worker can be had, the page encodes it itself, after a frame.
-  let encoder = null;  // the worker; false once it has failed
-  let nextJob = 1;
-  const encoding = new Map();
-  const onThread = (canvas) => {
-    const uri = canvas.toDataURL('image/png');
-    // A canvas the browser could not hold encodes as the empty "data:,".
-    if (!uri.startsWith('data:image/png')) {
-      throw new Error(`the browser could not encode a picture of ${canvas.width} by ${canvas.height} pixels`);
-    }
-    return uri;
-  };
-  const afterAFrame = () => new Promise((resolve) => {
-    // A hidden page draws no frames: it waits a moment instead.
-    const timer = setTimeout(resolve, 100);
-    requestAnimationFrame(() => setTimeout(() => {
-      clearTimeout(timer);
-      resolve();
-    }, 0));
-  });
-  const withoutWorker = async (canvas) => {
-    await afterAFrame();
-    return onThread(canvas);
-  };
-  const startEncoder = () => {
-    try {
-      encoder = new Worker('encoder.js');
-    } catch {
-      encoder = false;
-      return;
-    }
-    encoder.onmessage = ({ data: { job, uri, error } }) => {
-      const waiting = encoding.get(job);
-      encoding.delete(job);
-      if (uri) waiting.resolve(uri);
-      else waiting.reject(new Error(error));
-    };
-    encoder.onerror = (event) => {
-      event.preventDefault();
-      encoder.terminate();
-      encoder = false;
-      for (const waiting of encoding.values()) {
-        withoutWorker(waiting.canvas).then(waiting.resolve, waiting.reject);
-      }
-      encoding.clear();
-    };
-  };
-  const encode = async (canvas) => {
-    if (encoder === null) startEncoder();
-    if (!encoder) return withoutWorker(canvas);
-    const bitmap = await createImageBitmap(canvas);
-    return new Promise((resolve, reject) => {
-      const job = nextJob++;
-      encoding.set(job, { resolve, reject, canvas });
-      encoder.postMessage({ job, bitmap }, [bitmap]);
-    });
-  };
-
   const reason = (error) => (error && error.message ? error.message : String(error));
 
   return {
@@ -111,7 +58,7 @@ export function picturesAdapter(editor) {
     // read into a string before anything else happens.
     cutPicture(job, bytes) {
       decode(text.decode(bytes)).then((picture) => {
-        const plan = editor.pictureDecoded(job, picture.naturalWidth, picture.naturalHeight);
+        const plan = editor.pictureDecoded(job, picture.width, picture.height);
         if (plan === null) return;
         const [left, top, width, height] = plan;
         let uri;
@@ -150,7 +97,8 @@ export function picturesAdapter(editor) {
         editor.pictureRewrite(job);
         area.data.set(editor.picturePixels(job));
         context.putImageData(area, left, top);
-        const encoded = await encode(canvas);
+        // A worker encodes it, so that the page draws the redaction meanwhile.
+        const encoded = await encodePng(canvas);
         hold(encoded, Promise.resolve(canvas));
         editor.pictureCut(job, encoded);
       }).catch((error) => {

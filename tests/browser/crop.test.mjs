@@ -81,15 +81,18 @@ test('a 1920 by 1080 screenshot cropped to 400 by 300', async () => {
   await page.waitForFunction(() => nestrel.state.doc.space.width === 400);
   await page.screenshot({ path: path.join(ARTIFACTS, 'crop.png') });
 
-  const facts = await page.evaluate(() => {
+  const facts = await page.evaluate(async () => {
     const { space, scene } = nestrel.state.doc;
+    const shown = new Image();
+    shown.src = document.querySelector('#art image').getAttribute('href');
+    await shown.decode();
     return {
       space,
       backdrop: { x: scene[0].x, y: scene[0].y, width: scene[0].width, height: scene[0].height },
       mark: [scene[1].x, scene[1].y],
       tool: nestrel.state.tool,
       undoSteps: nestrel.state.history.undoSteps,
-      drawn: document.querySelector('#art image').getAttribute('href').length,
+      drawn: [shown.naturalWidth, shown.naturalHeight],
     };
   });
   assert.deepEqual(facts.space, { width: 400, height: 300, unit: 'user', yAxis: 'down' });
@@ -97,7 +100,7 @@ test('a 1920 by 1080 screenshot cropped to 400 by 300', async () => {
   assert.deepEqual(facts.mark, [50, 30]);
   assert.equal(facts.tool, 'select');
   assert.equal(facts.undoSteps, 1);
-  assert.ok(facts.drawn < SCREENSHOT.length, 'the trimmed picture is what is drawn');
+  assert.deepEqual(facts.drawn, [400, 300], 'the trimmed picture is what is drawn');
 
   const cut = await pixels(page, [[0, 0], [399, 299], [200, 100]]);
   assert.equal(cut.width, 400);

@@ -171,6 +171,48 @@ test('select, move, scale by a handle and turn by the rotate handle', async () =
   await page.close();
 });
 
+// Ctrl+Z with the button still down: the move is placed as a release would place it and then
+// undone, so the history stays whole; the late release changes nothing, and Ctrl+Shift+Z brings the
+// move back. A drawing in progress goes the same way.
+test('undo and redo pressed during a live drag end the drag first', async () => {
+  const { page, problems } = await freshEditor();
+  await arm(page, 'rect');
+  await drag(page, { x: 100, y: 100 }, { x: 200, y: 150 });
+  await arm(page, 'select');
+  const [placed] = await scene(page);
+
+  const from = await screenAt(page, 150, 125);
+  await page.mouse.move(from.x, from.y);
+  await page.mouse.down();
+  await page.mouse.move(from.x + 40, from.y + 30, { steps: 4 });
+  await page.keyboard.press('Control+z');
+  assert.equal(await page.evaluate(() => nestrel.state.drag), null);
+  assert.deepEqual(await scene(page), [placed], 'the move is undone, not the rectangle');
+  await page.mouse.move(from.x + 90, from.y + 70, { steps: 3 });
+  await page.mouse.up();
+  assert.deepEqual(await scene(page), [placed], 'the late release moves nothing');
+  assert.equal(await undoSteps(page), 1);
+  await page.keyboard.press('Control+Shift+Z');
+  const [moved] = await scene(page);
+  assert.deepEqual([moved.x, moved.y], [140, 130], 'redo brings the move back as far as it went');
+
+  // Drawing: the ellipse being dragged is placed, then undone; the ghost is gone.
+  await arm(page, 'ellipse');
+  const a = await screenAt(page, 300, 300);
+  await page.mouse.move(a.x, a.y);
+  await page.mouse.down();
+  await page.mouse.move(a.x + 80, a.y + 50, { steps: 4 });
+  await page.keyboard.press('Control+z');
+  await page.mouse.up();
+  assert.equal(await page.locator('#ghost > *').count(), 0);
+  assert.deepEqual((await scene(page)).map((e) => e.role), ['rect']);
+  assert.equal(await undoSteps(page), 2, 'placing and moving the rectangle');
+  await page.keyboard.press('Control+Shift+Z');
+  assert.deepEqual((await scene(page)).map((e) => e.role), ['rect', 'ellipse']);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
 // Touch points through the DevTools protocol, as a touch screen reports them.
 async function touch(cdp, type, points) {
   await cdp.send('Input.dispatchTouchEvent', {

@@ -162,7 +162,7 @@ test('a document handed in draws its primitives on both layers, and moving one k
     }, PNG);
     await page.screenshot({ path: path.join(ARTIFACTS, 'document.png') });
 
-    const layers = await page.evaluate(() => {
+    const layers = await page.evaluate(async () => {
       const ids = (layer) => [...document.querySelectorAll(`#${layer} [data-id]`)]
         .map((e) => `${e.localName}:${e.getAttribute('data-id')}`);
       return {
@@ -170,6 +170,13 @@ test('a document handed in draws its primitives on both layers, and moving one k
         hit: ids('hit'),
         title: document.getElementById('title').value,
         href: document.querySelector('#art image').getAttribute('href'),
+        shownFrom: await (async () => {
+          // The picture is shown from a blob of its bytes, not from the megabytes of its text.
+          const image = new Image();
+          image.src = document.querySelector('#art image').getAttribute('href');
+          await image.decode();
+          return `${image.naturalWidth}x${image.naturalHeight}`;
+        })(),
         text: document.querySelector('#art text').textContent,
         hitImages: document.querySelectorAll('#hit image').length,
       };
@@ -177,7 +184,13 @@ test('a document handed in draws its primitives on both layers, and moving one k
     assert.deepEqual(layers.art, ['image:a1', 'rect:a2', 'g:a3', 'line:a4', 'text:a5']);
     assert.deepEqual(layers.hit, ['rect:a1', 'rect:a2', 'g:a3', 'line:a4', 'text:a5']);
     assert.equal(layers.hitImages, 0);
-    assert.equal(layers.href, PNG);
+    assert.match(layers.href, /^blob:/);
+    assert.equal(layers.shownFrom, await page.evaluate(async (png) => {
+      const image = new Image();
+      image.src = png;
+      await image.decode();
+      return `${image.naturalWidth}x${image.naturalHeight}`;
+    }, PNG));
     assert.equal(layers.text, 'hello');
     assert.equal(layers.title, 'Handed in');
 

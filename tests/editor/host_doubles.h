@@ -29,7 +29,8 @@ struct FakeFiles : Files {
   };
   std::vector<Download> downloads;
   std::vector<std::string> decoded;  // the sources imageSize was asked about
-  std::string svg;                   // the last one rasterised
+  std::vector<RasterLayer> layers;   // the last picture rasterised
+  std::string svg;                   // its last layer's SVG
   PixelSize canvas;
   std::string accept;
   std::function<void(IncomingFile)> chosen;
@@ -50,8 +51,10 @@ struct FakeFiles : Files {
       then.failed({"the browser could not decode that image", ""});
     }
   }
-  void rasterise(const std::string& text, int width, int height, Then<std::string> then) override {
-    svg = text;
+  void rasterise(const std::vector<RasterLayer>& drawn, int width, int height,
+                 Then<std::string> then) override {
+    layers = drawn;
+    svg = drawn.empty() ? "" : drawn.back().svg;
     canvas = {width, height};
     if (rasteriseFails) {
       then.failed({*rasteriseFails, ""});

@@ -99,10 +99,23 @@ TEST(EditorScreen, PanningSendsNoLayerAndZoomingResendsOnlyTheHitCopies) {
   WheelEvent zoom = pan;
   zoom.modifiers.ctrl = true;
   wheel(*a.editor, zoom);
+  wheel(*a.editor, zoom);
   // The hit copies widen by a constant number of screen pixels, so their width depends on the
-  // zoom; the art does not, and neither does the picture's rectangle, which has no stroke.
+  // zoom; the art does not, and neither does the picture's rectangle, which has no stroke. They
+  // are widened once, when the zoom has rested, not on every step of it.
+  EXPECT_EQ(a.surface.childrenSent - sent, 0) << "nothing is redrawn while the zoom goes on";
+  a.timers.advance(ZOOM_SETTLE_MS - 1);
+  wheel(*a.editor, zoom);
+  a.timers.advance(ZOOM_SETTLE_MS - 1);
+  EXPECT_EQ(a.surface.childrenSent - sent, 0) << "each step puts the rest off again";
+  a.timers.advance(1);
   EXPECT_EQ(a.surface.patches["art"], patches.at("art"));
   EXPECT_EQ(a.surface.childrenSent - sent, 50);
+  Annotated fresh;
+  fresh.state().view = a.state().view;
+  paint(*fresh.editor);
+  EXPECT_EQ(a.child("hit", "a2"), fresh.child("hit", "a2"))
+      << "the copies are as wide as the zoom they rest at asks";
 }
 
 TEST(EditorScreen, ASourceNothingDrawsAnyMoreIsDropped) {

@@ -350,3 +350,73 @@ TEST(EditorSelect, ASecondFingerDuringAPenStrokeLeavesNothingDrawn) {
 
 }  // namespace
 }  // namespace nestrel
+
+namespace nestrel {
+namespace {
+
+// Undo pressed while the button is still down: the gesture is placed as its release would place
+// it, then undone, so the history holds exactly the one step the gesture made; the real release
+// afterwards ends nothing, and redo brings the gesture's result back.
+TEST(EditorUndoMidDrag, TheGestureEndsAsAReleaseWouldThenTheUndoApplies) {
+  struct Case {
+    const char* what;
+    const char* tool;
+    const char* handle;  // a handle of the selected box; empty for a press on its body or a tool
+    Point grip;
+  };
+  for (const Case& c :
+       {Case{"move", "select", "", {150, 120}}, Case{"grip", "select", "se", {204, 154}},
+        Case{"turn", "select", "rotate", {150, 73}}, Case{"rectangle", "rect", "", {400, 300}},
+        Case{"pen", "pen", "", {400, 300}}}) {
+    DrawHarness h;
+    const std::string id = h.put(box(100, 100, 100, 50));
+    const GraphicDocument before = h.state().doc;
+    if (std::string(c.tool) == "select") h.state().selection = id;
+    h.state().tool = c.tool;
+    h.press(c.grip, Under{std::string(c.tool) == "select" ? id : "", c.handle});
+    h.moveTo({c.grip.x + 40, c.grip.y + 30});
+    h.moveTo({c.grip.x + 60, c.grip.y + 50});
+    run(*h.editor, "undo");
+    EXPECT_FALSE(h.state().drag) << c.what;
+    EXPECT_EQ(h.state().doc, before) << c.what << ": undo leads back to before the gesture";
+    EXPECT_EQ(h.undoSteps(), 0u) << c.what;
+    ASSERT_TRUE(h.state().history.canRedo()) << c.what;
+    EXPECT_TRUE(h.surface.keys("ghost").empty()) << c.what << ": no preview is left behind";
+
+    // The button comes up later, somewhere else: nothing more happens.
+    h.moveTo({c.grip.x + 90, c.grip.y + 90});
+    h.release({c.grip.x + 90, c.grip.y + 90});
+    EXPECT_EQ(h.state().doc, before) << c.what;
+    EXPECT_TRUE(h.state().history.canRedo()) << c.what << ": the release recorded nothing";
+    EXPECT_TRUE(h.state().pointers.empty()) << c.what;
+
+    run(*h.editor, "redo");
+    EXPECT_NE(h.state().doc, before) << c.what << ": redo brings the gesture's result back";
+    EXPECT_EQ(h.undoSteps(), 1u) << c.what;
+    run(*h.editor, "undo");
+    EXPECT_EQ(h.state().doc, before) << c.what;
+  }
+}
+
+// Redo pressed mid-drag ends the gesture first too; the gesture, a new step, empties the redo
+// stack, so the redo finds nothing to bring back and the gesture's result stays.
+TEST(EditorUndoMidDrag, RedoMidDragKeepsTheGestureAndForgetsWhatWasUndone) {
+  DrawHarness h;
+  h.state().tool = "rect";
+  h.drag({{10, 10}, {60, 60}});
+  run(*h.editor, "undo");
+  ASSERT_TRUE(h.state().history.canRedo());
+  h.state().tool = "ellipse";
+  h.press({200, 200});
+  h.moveTo({300, 260});
+  run(*h.editor, "redo");
+  ASSERT_EQ(h.state().doc.scene.size(), 1u);
+  EXPECT_EQ(h.last().role, "ellipse");
+  EXPECT_EQ(h.undoSteps(), 1u);
+  EXPECT_FALSE(h.state().history.canRedo());
+  h.release({320, 280});
+  EXPECT_EQ(h.state().doc.scene.size(), 1u) << "the late release places nothing";
+}
+
+}  // namespace
+}  // namespace nestrel

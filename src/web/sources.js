@@ -1,0 +1,66 @@
+// The pictures the layers name by number: each one's text, the address it is shown from, and
+// its decoded pixels once something asks for them. A base64 picture is shown from a blob of its
+// bytes, since an image element given a data URI of megabytes reads it on the page's thread.
+const reading = new TextDecoder();
+
+// A data URI's bytes in a blob; null for text that is not a base64 data URI.
+function blobOfText(text) {
+  const match = /^data:([^;,]*);base64,/.exec(text.slice(0, 200));
+  if (!match) return null;
+  const binary = atob(text.slice(match[0].length));
+  const bytes = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; i += 1) bytes[i] = binary.charCodeAt(i);
+  return new Blob([bytes], { type: match[1] });
+}
+
+// The decoded pixels of a picture given by its text, decoded the way an image element would
+// when the text is not a base64 data URI.
+export async function bitmapOfText(text) {
+  const blob = blobOfText(text);
+  if (blob) return createImageBitmap(blob);
+  const image = new Image();
+  image.src = text;
+  await image.decode();
+  return createImageBitmap(image);
+}
+
+// `bytes`, when given, is a view of the editor's memory: it is copied before anything else runs.
+export function pictureSources() {
+  const texts = new Map();
+  const shown = new Map();
+  const blobs = new Map();
+  const bitmaps = new Map();
+  return {
+    texts,
+    // What an image element's href is set to, by number.
+    shown,
+    define(token, text, bytes, type) {
+      texts.set(token, text);
+      if (bytes) {
+        const blob = new Blob([bytes], { type });
+        blobs.set(token, blob);
+        shown.set(token, URL.createObjectURL(blob));
+      } else {
+        shown.set(token, text);
+      }
+    },
+    drop(token) {
+      if (blobs.has(token)) URL.revokeObjectURL(shown.get(token));
+      const bitmap = bitmaps.get(token);
+      if (bitmap) bitmap.then((b) => b.close(), () => {});
+      for (const held of [texts, shown, blobs, bitmaps]) held.delete(token);
+    },
+    // The picture's pixels, decoded once and away from the page's thread where it has a blob.
+    bitmap(token) {
+      if (!bitmaps.has(token)) {
+        const blob = blobs.get(token);
+        const text = texts.get(token);
+        if (!blob && text === undefined) return Promise.reject(new Error(`no picture ${token}`));
+        const decoded = blob ? createImageBitmap(blob) : bitmapOfText(text);
+        decoded.catch(() => {});
+        bitmaps.set(token, decoded);
+      }
+      return bitmaps.get(token);
+    },
+  };
+}
