@@ -4,7 +4,7 @@ from anywhere: Print Screen and Ctrl+Shift+S while a window of the test's own ha
 tray's menu, a shortcut another program holds first, a burst of presses. The page counts the
 "nestrel://capture" events it receives (triggers.js); the test's own X clients are x_clients.py.
 
-Usage: triggers.py path/to/nestrel"""
+Usage: triggers.py path/to/nestrel ["scenario name" ...]"""
 
 import os
 import re
@@ -224,6 +224,10 @@ def desktop_print_key(d):
     shell.check_stderr()
 
 
+# The tray menu's items in their order; the first Down of the keyboard reaches the first.
+TRAY_MENU = ["Capture region", "Capture in 3 s", "Capture in 10 s", "Open nestrel", "Quit"]
+
+
 def tray_geometry(d, found):
     geometry = {}
     for window in found:
@@ -273,10 +277,10 @@ def shortcut_held_elsewhere(d):
             d.desktop.xdotool("mousemove", *icon)
             d.desktop.xdotool("click", button)
 
-        def choose(item):
+        def choose(label):
             click("3")
             time.sleep(0.5)
-            d.desktop.xdotool("key", *(["Down"] * item), "Return")
+            d.desktop.xdotool("key", *(["Down"] * (TRAY_MENU.index(label) + 1)), "Return")
 
         deadline = time.time() + 10  # the icon is embedded a moment after the tray learns of it
         while not d.desktop.visible() and time.time() < deadline:
@@ -301,16 +305,16 @@ def shortcut_held_elsewhere(d):
         d.desktop.xdotool("key", "Escape")
         time.sleep(0.3)
         check(not d.desktop.visible(), "the right button presented the window")
-        choose(2)  # "Open nestrel"
+        choose("Open nestrel")
         d.desktop.wait_visible(True)
         d.desktop.close_window(d.desktop.visible()[0])
         d.desktop.wait_visible(False)
         before = captures(shell)
-        choose(1)  # "Capture region"
+        choose("Capture region")
         expect_captures(shell, before, 1, '"Capture region"')
         check(not d.desktop.visible(), "the capture request showed the window")
         cancel_overlay(d)
-        choose(3)  # "Quit"
+        choose("Quit")
         try:
             code = shell.process.wait(10)
         except subprocess.TimeoutExpired:
@@ -393,7 +397,7 @@ def without_input_extension(d):
 
 
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) < 2:
         sys.exit(__doc__)
     driver = Driver(sys.argv[1])
     driver.clients = []
@@ -404,6 +408,8 @@ def main():
                  ("without the input extension", without_input_extension)]
     try:
         for name, scenario in scenarios:
+            if len(sys.argv) > 2 and name not in sys.argv[2:]:
+                continue
             driver.run(name, scenario)
             for client in driver.clients:
                 client.stop()
