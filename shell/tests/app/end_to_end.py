@@ -67,6 +67,7 @@ def region_by_key(d):
     check(editor["title"] == "Screenshot", f"the document is titled {editor['title']!r}")
     check(editor["space"] == [400, 300] and editor["backdrop"] == ["image", 400, 300],
           f"the document's space {editor['space']}, backdrop {editor['backdrop']}")
+    check(editor["shown"] == [400, 300], f"the screen shows a picture of {editor['shown']}")
     check(editor["tool"] == "arrow", f"the armed tool is {editor['tool']}")
     check(editor["message"], "the editor said nothing about the capture")
     shell.check_stderr()
