@@ -64,6 +64,8 @@ class Overlay : public QObject {
   void menu();
   void take();
   void drop();
+  void pin();
+  void read();
 
   std::shared_ptr<const RgbaImage> picture_;
   std::vector<PickRect> frames_;  // capture pixels

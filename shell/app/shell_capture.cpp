@@ -225,6 +225,16 @@ void Shell::overlayCommand(const PickerCommand& command) {
       if (!outcome.ok) return;  // the overlay stays, to try again or cancel
       captureDelivered(life_);
     });
+  } else if (command.kind == PickerCommand::Kind::Pinned ||
+             command.kind == PickerCommand::Kind::Read) {
+    // Neither reaches the editor: one started for this capture ends as after a cancel.
+    const Json arguments = {
+        {"x", command.x}, {"y", command.y}, {"width", command.width}, {"height", command.height}};
+    trace(command.kind == PickerCommand::Kind::Pinned ? "region pinned" : "region read");
+    run(std::string(commandName(command)), arguments.dump(), [this](const Outcome& outcome) {
+      if (!outcome.ok) return;
+      if (captureCancelled(life_) == EditorAction::End) editor_->quit();
+    });
   } else if (command.kind == PickerCommand::Kind::Cancelled) {
     run("region_cancelled", "{}", [this](const Outcome&) {
       if (captureCancelled(life_) == EditorAction::End) editor_->quit();

@@ -121,6 +121,9 @@ ReadingPicture prepareForReading(const RgbaImage& picture) {
   }
   out.lineHeight = grey.pixels.empty() ? 0 : typicalLineHeight(grey, mostCommon(grey));
   out.scale = readingScale(out.lineHeight);
+  // Room for a line and a half, with a margin around it.
+  out.oneLine =
+      out.lineHeight > 0 && picture.height < 2u * static_cast<unsigned>(out.lineHeight) + 8;
   out.picture = enlarged(grey, out.scale);
   return out;
 }

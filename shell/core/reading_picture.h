@@ -20,6 +20,9 @@ struct ReadingPicture {
   int scale = 1;          // how many times larger than the region, each way
   bool inverted = false;  // the region was light text on a dark ground
   int lineHeight = 0;     // the typical height of a line of text in the region, 0 when none shows
+  // The region holds no more than a line: it is read as one, since a page's layout analysis finds
+  // nothing to lay out there and sometimes drops it.
+  bool oneLine = false;
 };
 
 // Screen text is scaled so that a line's letters stand about this many pixels high.
