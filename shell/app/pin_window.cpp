@@ -57,13 +57,15 @@ void PinWindow::follow() {
   const double w = pinExtent(pixels_.width, place_.zoom, ratio_);
   const double h = pinExtent(pixels_.height, place_.zoom, ratio_);
   // Windows are placed on whole logical pixels; the picture is shifted inside by what is left,
-  // so that at a display scale of 2 a region cut at an odd pixel still shows there.
-  const double left = std::floor(place_.x) - BORDER;
-  const double top = std::floor(place_.y) - BORDER;
+  // so that at a display scale of 2 a region cut at an odd pixel still shows there. A place a
+  // hair short of a whole pixel, as zooming in and out leaves it, counts as that pixel.
+  constexpr double HAIR = 0.01;
+  const double left = std::floor(place_.x + HAIR) - BORDER;
+  const double top = std::floor(place_.y + HAIR) - BORDER;
   inset_ = QPointF(place_.x - left, place_.y - top);
   const QRect frame(static_cast<int>(left), static_cast<int>(top),
-                    static_cast<int>(std::ceil(inset_.x() + w + BORDER)),
-                    static_cast<int>(std::ceil(inset_.y() + h + BORDER)));
+                    static_cast<int>(std::ceil(inset_.x() + w + BORDER - HAIR)),
+                    static_cast<int>(std::ceil(inset_.y() + h + BORDER - HAIR)));
   setGeometry(frame);
   update();
 }

@@ -8,8 +8,8 @@ namespace nestrel {
 
 inline constexpr double PIN_LEAST_ZOOM = 0.1;
 inline constexpr double PIN_MOST_ZOOM = 8;
-// One notch of the wheel: four notches double or halve.
-inline constexpr double PIN_ZOOM_STEP = 1.189207115002721;
+// Four notches of the wheel double or halve.
+inline constexpr double PIN_NOTCHES_PER_DOUBLING = 4;
 
 // The picture's top-left corner on the desktop and its zoom, in the desktop's logical pixels.
 struct PinPlace {

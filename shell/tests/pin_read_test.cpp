@@ -45,7 +45,13 @@ TEST(PinView, PlacedWhereCutAndZoomedAboutThePointer) {
 
   const PinPlace at{100, 100, 1};
   const PinPlace in = zoomPin(at, 4, 150, 120);
-  EXPECT_NEAR(in.zoom, 2, 1e-9) << "four notches double";
+  EXPECT_EQ(in.zoom, 2) << "four notches double, exactly";
+  EXPECT_EQ(zoomPin(in, -4, 150, 120), at) << "and four back return to where it began";
+  PinPlace stepwise = at;
+  for (int i = 0; i < 4; ++i) stepwise = zoomPin(stepwise, 1, 150, 120);
+  EXPECT_EQ(stepwise.zoom, 2) << "one notch at a time as much as four at once";
+  EXPECT_NEAR(stepwise.x, in.x, 0.005);
+  EXPECT_NEAR(stepwise.y, in.y, 0.005);
   // The picture's point under the pointer, (50, 20) of it at 100 %, is still under it.
   EXPECT_NEAR((150 - in.x) / in.zoom, 50, 1e-9);
   EXPECT_NEAR((120 - in.y) / in.zoom, 20, 1e-9);
@@ -59,7 +65,7 @@ TEST(PinView, PlacedWhereCutAndZoomedAboutThePointer) {
       {0.15, -5, 0.1, "no smaller than 10 %"},
       {0.9, 1, 1, "zooming in across 100 % stops there"},
       {1.1, -1, 1, "and so does zooming out"},
-      {1, 0.5, std::pow(PIN_ZOOM_STEP, 0.5), "a fine wheel's fraction of a notch"},
+      {1, 0.5, std::exp2(0.5 / PIN_NOTCHES_PER_DOUBLING), "a fine wheel's fraction of a notch"},
       {2, std::nan(""), 2, "a wheel event of no number changes nothing"},
   };
   for (const Case& c : cases) {

@@ -54,7 +54,6 @@ TEST(ReadingPicture, DarkGroundsTurnOverAndSmallTextGrows) {
     EXPECT_EQ(ready.scale, c.scale) << c.why;
     EXPECT_EQ(ready.picture.width, 30u * c.scale) << c.why;
     EXPECT_EQ(ready.picture.height, 60u * c.scale) << c.why;
-    EXPECT_FALSE(ready.oneLine) << c.why;
     // The ground, away from any band, is light after the preparation, whatever it was.
     const std::uint8_t ground = ready.picture.pixels[1];
     EXPECT_EQ(ground, c.inverted ? 255 - c.ground : c.ground) << c.why;

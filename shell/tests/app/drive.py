@@ -564,8 +564,9 @@ def main():
     import editor_life
     import end_to_end
     import look
+    import pin_text
     try:
-        for name, scenario in capture.SCENARIOS + end_to_end.SCENARIOS + look.SCENARIOS + editor_life.SCENARIOS + [("starts clean", starts_clean), ("command channel", drives_commands),
+        for name, scenario in capture.SCENARIOS + end_to_end.SCENARIOS + look.SCENARIOS + editor_life.SCENARIOS + pin_text.SCENARIOS + [("starts clean", starts_clean), ("command channel", drives_commands),
                                ("second launches", hands_over), ("capture launches", asks_for_capture),
                                ("files through the shell", lambda d: opens_and_saves(d, check)),
                                ("start after a crash", after_a_crash),

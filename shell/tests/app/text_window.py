@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """A window of rendered text for the reading tests, drawn with Tk in a sans font of a given pixel
-size, frameless at a known place. Writes "ready" once it is on screen.
+size, titled "text-window", asked for at a place (the window manager adds its frame around it).
+Writes "ready" once it is on screen.
 
   text_window.py LAYOUT COLOURS SIZE X Y
       LAYOUT   paragraph | dialog
@@ -41,7 +42,7 @@ def main():
     layout, colours, size, x, y = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5])
     ink, ground = ("#1f2328", "#ffffff") if colours == "dark-on-light" else ("#e6e9ee", "#1e2227")
     root = tk.Tk()
-    root.overrideredirect(True)
+    root.title("text-window")
     root.geometry(f"{SIZE[0]}x{SIZE[1]}+{x}+{y}")
     canvas = tk.Canvas(root, width=SIZE[0], height=SIZE[1], bg=ground, highlightthickness=0)
     canvas.pack()
