@@ -246,7 +246,10 @@ void Shell::closeOverlay() {
   QMetaObject::invokeMethod(
       this,
       [this] {
-        if (overlay_) overlay_->deleteLater();
+        if (overlay_) {
+          overlay_->deleteLater();
+          trace("overlay closed");
+        }
         overlay_ = nullptr;
         // A capture's pictures are tens of megabytes that the allocator keeps for the next one
         // unless asked: at rest nestrel should hold what it held before the capture.
