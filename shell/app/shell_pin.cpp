@@ -76,11 +76,15 @@ std::size_t Shell::copyText(const RgbaImage& picture) {
   QMetaObject::invokeMethod(
       this,
       [this] {
+        // Precise: a coarse timer this long may fire most of a second early, before the reader
+        // counts as idle, and nothing would ask again.
         QTimer::singleShot(std::chrono::duration_cast<std::chrono::milliseconds>(READER_IDLE) +
                                std::chrono::milliseconds(100),
-                           this, [this] {
+                           Qt::PreciseTimer, this, [this] {
                              workers_.start([this] {
-                               if (reader_->releaseIfIdle(READER_IDLE)) ::malloc_trim(0);
+                               if (!reader_->releaseIfIdle(READER_IDLE)) return;
+                               ::malloc_trim(0);
+                               trace("recogniser let go");
                              });
                            });
       },
