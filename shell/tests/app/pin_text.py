@@ -195,6 +195,16 @@ def distance(a, b):
     return before[-1]
 
 
+def noticed(d, text, timeout=5):
+    """Whether a notice saying the text comes on screen: its window is titled with it."""
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        if d.desktop.visible(f"^{text}$"):
+            return True
+        time.sleep(0.05)
+    return False
+
+
 def clipboard_text(d):
     return subprocess.run(["xclip", "-selection", "clipboard", "-o"], env=d.env, capture_output=True,
                           timeout=20).stdout.decode("utf-8", "replace")
@@ -222,11 +232,7 @@ def copies_text(d):
         text, want = clipboard_text(d), expected(layout)
         right = 1 - distance(text, want) / len(want)
         check(right >= 0.97, f"{layout}, {colours}, {size} px: {right:.1%} right:\n{text}")
-        lines = len(want.splitlines())
-        deadline = time.time() + 5
-        while not d.desktop.visible(f"^copied {lines} lines of text$") and time.time() < deadline:
-            time.sleep(0.05)
-        check(d.desktop.visible(f"^copied {lines} lines of text$"), "no notice of the lines copied")
+        check(noticed(d, f"copied {len(want.splitlines())} lines of text"), "no notice of the lines copied")
         d.figures.append((f"characters right, {layout} {colours} {size} px", f"{right:.1%}"))
         window.kill()
         window.wait()
@@ -245,7 +251,7 @@ def without_language_data(d):
                "tesseract-ocr-eng")
     shell.wait_trace("notice", timeout=20)
     check(f"nestrel: could not copy the text: {message}" in shell.lines, f"standard error: {shell.lines[-5:]}")
-    check(d.desktop.visible(f"^{message}$"), "the notice does not show the message")
+    check(noticed(d, message), "the notice does not show the message")
     check(clipboard_text(d) == "untouched", "the clipboard changed")
     check(shell.process.poll() is None, "nestrel ended")
     shell.check_stderr()
