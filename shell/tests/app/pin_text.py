@@ -242,7 +242,9 @@ def copies_text(d):
 def without_language_data(d):
     empty = d.work / "no-tessdata"
     empty.mkdir(exist_ok=True)
-    subprocess.run(["xclip", "-selection", "clipboard"], input=b"untouched", env=d.env, check=True, timeout=10)
+    # xclip stays behind to serve the text until the desktop ends: nothing of it on our output.
+    subprocess.run(["xclip", "-selection", "clipboard"], input=b"untouched", env=d.env, check=True, timeout=10,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     shell = resident(d, env={"TESSDATA_PREFIX": str(empty)})
     open_overlay(d, shell, 1)
     select(d, 300, 300, 700, 500)
