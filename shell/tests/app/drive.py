@@ -395,6 +395,11 @@ def drives_commands(d):
     failed("bytes out of range",
            "argument `bytes` of command `copy_image` must be an array of byte values (0 to 255)")
     failed("five megabytes", not_png)
+    failed("copy_text of no picture", not_png)
+    answered("copy_text of a drawn line", {"lines": 1})
+    read = subprocess.run(["xclip", "-selection", "clipboard", "-o"], env=d.env, capture_output=True,
+                          timeout=20).stdout.decode()
+    check(read == "Read through the channel, 42 times.", f"the editor's picture read as {read!r}")
     d.figures.append(("5 MB of bytes through the channel, ms", steps["five megabytes, ms"]["value"]))
     many = steps["concurrent"]["value"]
     for i, result in enumerate(many):

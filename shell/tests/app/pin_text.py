@@ -184,6 +184,32 @@ def client_origin(d, window):
     return int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"])
 
 
+def pins_outlive_the_editor(d):
+    """Outside tray mode closing the editor's window ends nestrel, but not while a region is
+    pinned: it ends with the last pin instead."""
+    show_known_picture(d)
+    shell = d.shell()
+    d.desktop.wait_visible(True, timeout=30)
+    open_overlay(d, shell, 1)
+    select(d, 200, 200, 600, 500)
+    d.desktop.xdotool("key", "p")
+    shell.wait_trace("pin shown", timeout=10)
+    d.desktop.wait_visible(True, timeout=10)  # the editor, visible before, comes back
+    d.desktop.close_window(d.desktop.visible()[0])
+    d.desktop.wait_visible(False)
+    time.sleep(1)
+    check(shell.process.poll() is None, "closing the editor ended nestrel and its pin")
+    pins = d.desktop.visible(PIN)
+    check(len(pins) == 1, "the pin went with the editor")
+    d.desktop.xdotool("windowactivate", "--sync", pins[0])
+    d.desktop.xdotool("key", "Escape")
+    try:
+        code = shell.process.wait(10)
+    except subprocess.TimeoutExpired:
+        raise Failure("nestrel did not end with its last pin")
+    check(code == 0, f"exit code {code}")
+
+
 def distance(a, b):
     """Levenshtein distance: insertions, deletions and substitutions of characters."""
     before = list(range(len(b) + 1))
@@ -259,5 +285,6 @@ def without_language_data(d):
     shell.check_stderr()
 
 
-SCENARIOS = [("pin a region", pins_a_region), ("copy text", copies_text),
+SCENARIOS = [("pin a region", pins_a_region), ("pins outlive the editor", pins_outlive_the_editor),
+             ("copy text", copies_text),
              ("copy text without language data", without_language_data)]
