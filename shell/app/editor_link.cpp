@@ -60,6 +60,8 @@ void Shell::handleEditorMessage(const ChannelMessage& message) {
   } else if (message.type == "shown") {
     if (h.value("visible", false)) {
       editorShown(life_);
+      // Back on screen (a pin opened in it, a second launch): closing it decides again.
+      quitAfterPins_ = false;
     } else {
       nestrel::editorHidden(life_, LifeClock::now());
     }

@@ -4,6 +4,7 @@ desktop changes beneath it, moves, zooms about the pointer, copies its pixels an
 closed; the text of windows the test draws itself reaches the clipboard; without language data a
 message names the package and the clipboard keeps what it had."""
 
+import base64
 import subprocess
 import sys
 import time
@@ -185,16 +186,26 @@ def client_origin(d, window):
 
 
 def pins_outlive_the_editor(d):
-    """Outside tray mode closing the editor's window ends nestrel, but not while a region is
-    pinned: it ends with the last pin instead."""
+    """Ctrl+E opens a pin in the editor as a fresh screenshot. Outside tray mode closing the
+    editor's window ends nestrel, but not while a region is pinned: it ends with the last pin."""
     show_known_picture(d)
-    shell = d.shell()
-    d.desktop.wait_visible(True, timeout=30)
+    shell = d.shell(script="pin_edit.js")
+    shell.wait_record(lambda r: r.get("waiting") == "ready", "the editor's page", timeout=30)
     open_overlay(d, shell, 1)
     select(d, 200, 200, 600, 500)
     d.desktop.xdotool("key", "p")
     shell.wait_trace("pin shown", timeout=10)
     d.desktop.wait_visible(True, timeout=10)  # the editor, visible before, comes back
+    pin = d.desktop.visible(PIN)[0]
+    d.desktop.xdotool("windowactivate", "--sync", pin)
+    d.desktop.xdotool("key", "ctrl+e")
+    edited = shell.wait_record(lambda r: "document" in r, "the pin as the editor's document", timeout=20)
+    check((edited["width"], edited["height"]) == (400, 300), f"the editor's document: {edited}")
+    check(shell.events("nestrel://capture-copied") == [False], "the pin claimed a clipboard copy")
+    width, height, pixels = png_pixels(base64.b64decode(shell.events("nestrel://captured")[0]))
+    check(pixels == b"".join(bytes(known(x, y)) for y in range(200, 500) for x in range(200, 600)),
+          "the editor was handed other pixels than the pin's")
+    d.desktop.wait_visible(True, timeout=10)
     d.desktop.close_window(d.desktop.visible()[0])
     d.desktop.wait_visible(False)
     time.sleep(1)
