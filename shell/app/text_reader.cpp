@@ -59,6 +59,8 @@ struct Tesseract {
   decltype(&TessBaseAPIEnd) end = nullptr;
   decltype(&TessBaseAPIDelete) destroy = nullptr;
   decltype(&TessBaseAPIClearPersistentCache) clearCache = nullptr;
+  // The OpenMP runtime the recogniser runs its loops on, where it has one.
+  void (*setDynamic)(int) = nullptr;
 
   static std::unique_ptr<Tesseract> load() {
     void* handle = ::dlopen(LIBRARY, RTLD_NOW | RTLD_LOCAL);
@@ -86,6 +88,7 @@ struct Tesseract {
     bind(handle, "TessBaseAPIEnd", out->end);
     bind(handle, "TessBaseAPIDelete", out->destroy);
     bind(handle, "TessBaseAPIClearPersistentCache", out->clearCache);
+    out->setDynamic = reinterpret_cast<void (*)(int)>(::dlsym(handle, "omp_set_dynamic"));
     return out;
   }
 };
@@ -150,6 +153,10 @@ std::vector<std::string> TextReader::read(const RgbaImage& picture, const std::s
   const GreyPicture& grey = ready.picture;
   if (grey.width == 0 || grey.height == 0) return {};
   auto* engine = static_cast<TessBaseAPI*>(engine_);
+  // The recogniser asks for four threads in its loops whatever the machine does; allowed to adjust,
+  // the runtime gives it only the cores the desktop leaves idle, rather than threads that spin
+  // against each other on a busy one. It holds for loops this thread starts.
+  if (tess.setDynamic) tess.setDynamic(1);
   tess.setPageSegMode(engine, ready.oneLine ? tesseract::PSM_SINGLE_LINE : tesseract::PSM_AUTO);
   tess.setImage(engine, grey.pixels.data(), static_cast<int>(grey.width),
                 static_cast<int>(grey.height), 1, static_cast<int>(grey.width));
