@@ -5,10 +5,8 @@ openbox, driven by the real pointer and keys:
 - P to the pinned window's first paint, for a 1200x800 region: from the moment xdotool was asked
   to press P, and inside nestrel from the key's command to the paint (its own trace);
 - an 800x400 region of UI text (13 px, dark on light) from T to the overlay closing and to the
-  text on the clipboard: the first reading after a start (the recogniser made afresh) and readings
-  right after another (the recogniser reused);
-- nestrel's own memory (PSS) at rest, with the recogniser held after a reading and once it was let
-  go, and with 10 pins of 800x600 open.
+  text on the clipboard, each reading in a recogniser process of its own;
+- nestrel's own memory (PSS) at rest, after readings, and with 10 pins of 800x600 open.
 
 Prints figures, never fails on time.
 
@@ -24,12 +22,12 @@ sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "shell" / "tests" /
 
 from capture import show_known_picture  # noqa: E402
 from drive import Driver, check  # noqa: E402
-from pin_text import PIN, client_origin, open_overlay, own_pss, pointer, resident, select, tk_python  # noqa: E402
+from pin_text import (PIN, client_origin, open_overlay, own_pss, pointer, resident, select,  # noqa: E402
+                      text_window_on_screen, tk_python)
 from text_window import SIZE, expected  # noqa: E402
 
 PINS = 10
-READINGS = 5
-COLD = 3
+READINGS = 7
 
 
 def now():
@@ -80,8 +78,7 @@ def readings(d):
                               env=d.env, stdout=subprocess.PIPE, text=True)
     d.helpers.append(window)
     check(window.stdout.readline().strip() == "ready", "the text window did not start")
-    found = d.desktop.xdotool("search", "--sync", "--onlyvisible", "--name", "^text-window$")
-    x, y = client_origin(d, found[0])
+    x, y = client_origin(d, text_window_on_screen(d))
     xdo = pointer(d)
 
     def read(shell, count):
@@ -96,34 +93,20 @@ def readings(d):
         check(text.splitlines()[0] == expected("paragraph").splitlines()[0], f"read {text!r}")
         return closed - sent, copied - sent
 
-    cold, warm, closing = [], [], []
-    rest = held = released = None
-    shell = None
-    for attempt in range(COLD):
-        if shell:  # a fresh nestrel: its recogniser is made afresh
-            shell.stop()
-        shell = resident(d)
-        time.sleep(2)
-        if attempt == 0:
-            rest = own_pss(shell)
-        closed, copied = read(shell, 1)
-        cold.append(copied)
-        closing.append(closed)
-    for count in range(2, READINGS + 2):
-        closed, copied = read(shell, count)
-        warm.append(copied)
+    copied, closing = [], []
+    shell = resident(d)
+    time.sleep(2)
+    rest = own_pss(shell)
+    for count in range(1, READINGS + 1):
+        closed, done = read(shell, count)
+        copied.append(done)
         closing.append(closed)
     time.sleep(3)  # the editor a capture starts ends again
-    held = own_pss(shell)
-    time.sleep(16)
-    released = own_pss(shell)
+    after = own_pss(shell)
     d.figures.append(("T to the overlay closed, 800x400 of 13 px text, median, ms", round(statistics.median(closing), 1)))
-    d.figures.append((f"T to the text on the clipboard, first reading after a start, runs of {COLD}, ms",
-                      [round(v) for v in cold]))
-    d.figures.append((f"T to the text on the clipboard, readings right after another, median of {READINGS}, ms",
-                      round(statistics.median(warm))))
-    d.figures.append(("nestrel's own PSS at rest, after readings, and 16 s later (recogniser let go), MiB",
-                      (round(rest, 1), round(held, 1), round(released, 1))))
+    d.figures.append((f"T to the text on the clipboard, median of {READINGS}, ms", round(statistics.median(copied))))
+    d.figures.append(("the same, fastest and slowest, ms", (round(min(copied)), round(max(copied)))))
+    d.figures.append(("nestrel's own PSS at rest, and after the readings, MiB", (round(rest, 1), round(after, 1))))
 
 
 def main():

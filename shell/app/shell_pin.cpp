@@ -20,8 +20,6 @@ namespace nestrel {
 
 namespace {
 
-// A reading right after another reuses the recogniser; one a while later starts it afresh.
-constexpr std::chrono::seconds READER_IDLE{15};
 // A closed pin's picture goes back to the system once the window's own memory has gone too.
 constexpr int MEMORY_BACK_AFTER_MS = 500;
 
@@ -73,22 +71,6 @@ std::size_t Shell::copyText(const RgbaImage& picture) {
   const std::string setting =
       QSettings("nestrel", "nestrel").value("reading/languages").toString().toStdString();
   const std::vector<std::string> lines = reader_->read(picture, setting);
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        // Precise: a coarse timer this long may fire most of a second early, before the reader
-        // counts as idle, and nothing would ask again.
-        QTimer::singleShot(std::chrono::duration_cast<std::chrono::milliseconds>(READER_IDLE) +
-                               std::chrono::milliseconds(100),
-                           Qt::PreciseTimer, this, [this] {
-                             workers_.start([this] {
-                               if (!reader_->releaseIfIdle(READER_IDLE)) return;
-                               ::malloc_trim(0);
-                               trace("recogniser let go");
-                             });
-                           });
-      },
-      Qt::QueuedConnection);
   if (lines.empty()) return 0;
   const QString text = QString::fromStdString(joinLines(lines));
   onUiThread([&text] {

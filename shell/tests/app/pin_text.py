@@ -178,6 +178,18 @@ def pins_a_region(d):
     shell.check_stderr()
 
 
+def text_window_on_screen(d, timeout=20):
+    """The text window once it shows, asked again until it does: xdotool's own wait gives up empty
+    when a window vanishes during its walk, as the last one does."""
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        found = d.desktop.visible("^text-window$")
+        if found:
+            return found[0]
+        time.sleep(0.1)
+    raise Failure("the text window is not on screen")
+
+
 def client_origin(d, window):
     """Where a window's own area starts on the screen, inside the window manager's frame."""
     info = subprocess.run(["xwininfo", "-id", window], env=d.env, capture_output=True, text=True).stdout
@@ -259,9 +271,7 @@ def copies_text(d):
                                    str(top)], env=d.env, stdout=subprocess.PIPE, text=True)
         d.helpers.append(window)
         check(window.stdout.readline().strip() == "ready", "the text window did not start")
-        found = d.desktop.xdotool("search", "--sync", "--onlyvisible", "--name", "^text-window$")
-        check(found, "the text window is not on screen")
-        x, y = client_origin(d, found[0])
+        x, y = client_origin(d, text_window_on_screen(d))
         open_overlay(d, shell, count)
         select(d, x, y, x + SIZE[0], y + SIZE[1])
         d.desktop.xdotool("key", "t")
