@@ -22,8 +22,8 @@ sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "shell" / "tests" /
 
 from capture import show_known_picture  # noqa: E402
 from drive import Driver, check  # noqa: E402
-from pin_text import (PIN, client_origin, open_overlay, own_pss, pointer, resident, select,  # noqa: E402
-                      text_window_on_screen, tk_python)
+from pin_text import (client_origin, open_overlay, own_pss, pins_on_screen, pointer, resident,  # noqa: E402
+                      select, text_window_on_screen, tk_python)
 from text_window import SIZE, expected  # noqa: E402
 
 PINS = 10
@@ -65,7 +65,7 @@ def pins(d):
         xdo("key", "p")
         shell.wait_trace("pin shown", count=PINS + run + 1, timeout=10)
     time.sleep(3)  # the editor a capture starts ends again with the pin
-    check(len(d.desktop.visible(PIN)) == PINS, f"{len(d.desktop.visible(PIN))} pins on screen")
+    pins_on_screen(d, PINS)
     held = own_pss(shell)
     d.figures.append(("nestrel's own PSS at rest, and with 10 pins of 800x600, MiB", (round(rest, 1), round(held, 1))))
     d.figures.append(("what 10 pins of 800x600 add, MiB (each picture is 1.83 MiB)", round(held - rest, 1)))

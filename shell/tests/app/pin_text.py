@@ -71,6 +71,19 @@ def select(d, left, top, right, bottom):
     time.sleep(0.2)
 
 
+def pins_on_screen(d, count, timeout=5):
+    """The pinned windows once there are `count`, asked again meanwhile: xdotool's walk over the
+    windows comes back short when one vanishes during it, as the overlay does when a pin shows."""
+    deadline = time.time() + timeout
+    while True:
+        found = d.desktop.visible(PIN)
+        if len(found) == count:
+            return found
+        if time.time() > deadline:
+            raise Failure(f"{len(found)} pinned windows on screen, not {count}")
+        time.sleep(0.1)
+
+
 def geometry(d, window):
     out = {}
     for line in subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], env=d.env,
@@ -99,9 +112,7 @@ def pins_a_region(d):
     d.desktop.xdotool("key", "p")
     shell.wait_trace("pin shown", timeout=10)
     d.desktop.wait_visible(False, name=OVERLAY)
-    pins = d.desktop.visible(PIN)
-    check(len(pins) == 1, f"{len(pins)} pinned windows")
-    pin = pins[0]
+    pin = pins_on_screen(d, 1)[0]
     state = subprocess.run(["xprop", "-id", pin, "_NET_WM_STATE"], env=d.env, capture_output=True,
                            text=True).stdout
     check("_NET_WM_STATE_ABOVE" in state, f"the pin is not kept above: {state.strip()}")
@@ -156,11 +167,11 @@ def pins_a_region(d):
     select(d, 100, 900, 260, 1000)
     xdo("key", "p")
     shell.wait_trace("pin shown", count=2, timeout=10)
-    check(len(d.desktop.visible(PIN)) == 2, "the second pin is not on screen beside the first")
+    pins_on_screen(d, 2)
     xdo("mousemove", 180, 950)
     xdo("click", "--repeat", "2", "--delay", "80", "1")
     shell.wait_trace("pin closed", timeout=10)
-    check(d.desktop.visible(PIN) == [pin], "the double click did not close the second pin alone")
+    check(pins_on_screen(d, 1) == [pin], "the double click did not close the second pin alone")
 
     # Escape closes the first; its picture goes with it.
     time.sleep(1)
@@ -168,7 +179,7 @@ def pins_a_region(d):
     xdo("windowactivate", "--sync", pin)
     xdo("key", "Escape")
     shell.wait_trace("pin closed", count=2, timeout=10)
-    check(not d.desktop.visible(PIN), "Escape left the pin on screen")
+    pins_on_screen(d, 0)
     time.sleep(1.5)
     freed = holding - own_pss(shell)
     picture = w * h * 4 / 2 ** 20
@@ -208,7 +219,7 @@ def pins_outlive_the_editor(d):
     d.desktop.xdotool("key", "p")
     shell.wait_trace("pin shown", timeout=10)
     d.desktop.wait_visible(True, timeout=10)  # the editor, visible before, comes back
-    pin = d.desktop.visible(PIN)[0]
+    pin = pins_on_screen(d, 1)[0]
     d.desktop.xdotool("windowactivate", "--sync", pin)
     d.desktop.xdotool("key", "ctrl+e")
     edited = shell.wait_record(lambda r: "document" in r, "the pin as the editor's document", timeout=20)
@@ -222,9 +233,7 @@ def pins_outlive_the_editor(d):
     d.desktop.wait_visible(False)
     time.sleep(1)
     check(shell.process.poll() is None, "closing the editor ended nestrel and its pin")
-    pins = d.desktop.visible(PIN)
-    check(len(pins) == 1, "the pin went with the editor")
-    d.desktop.xdotool("windowactivate", "--sync", pins[0])
+    d.desktop.xdotool("windowactivate", "--sync", pins_on_screen(d, 1)[0])
     d.desktop.xdotool("key", "Escape")
     try:
         code = shell.process.wait(10)
