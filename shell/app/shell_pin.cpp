@@ -1,4 +1,4 @@
-// The shell's pins and readings: pin windows over the desktop, the text recogniser on a worker,
+// The shell's pins and readings: pin windows over the desktop, a reading waited for on a worker,
 // the text on the clipboard, and the notice that says what was copied.
 #include <malloc.h>
 
