@@ -12,7 +12,7 @@ from pathlib import Path
 
 from capture import OVERLAY, known, png_pixels, show_known_picture
 from drive import Failure, check
-from look import Screenshot
+from look import Screenshot, screen_of_its_own, show_tiled_picture
 
 HERE = Path(__file__).resolve().parent
 PIN = "^Pinned region$"
@@ -208,6 +208,49 @@ def client_origin(d, window):
     return int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"])
 
 
+def pins_at_twice_the_scale(d):
+    """On a 3840x2160 screen at a display scale of 2 the pin shows the region pixel for pixel
+    where it was, its border two device pixels wide around it."""
+    env = dict(d.env, DISPLAY=screen_of_its_own(d, "3840x2160"), QT_SCALE_FACTOR="2")
+    saved = d.env
+    d.env = env  # nestrel, its launches and the pointer on that screen
+    try:
+        show_tiled_picture(env, d.work)
+        before = Screenshot(env, d.work / "before-2x.ppm")
+        shell = resident(d)
+        code, _, _ = d.launch("--capture")
+        check(code == 0, f"the capture launch exited with {code}")
+        shell.wait_trace("overlay shown", timeout=30)
+        time.sleep(0.5)
+
+        def xdo(*args):
+            subprocess.run(["xdotool", *map(str, args)], env=env, capture_output=True, timeout=10)
+
+        left, top, right, bottom = 300, 200, 1100, 800  # device pixels, on whole logical ones
+        xdo("mousemove", left, top)
+        xdo("mousedown", 1)
+        for i in range(1, 9):
+            xdo("mousemove", left + (right - left) * i // 8, top + (bottom - top) * i // 8)
+        xdo("mouseup", 1)
+        xdo("mousemove", (left + right) // 2, (top + bottom) // 2)
+        time.sleep(0.3)
+        xdo("key", "p")
+        shell.wait_trace("pin shown", timeout=10)
+        subprocess.run(["hsetroot", "-solid", "#203040"], env=env, check=True, capture_output=True)
+        time.sleep(0.5)
+        shot = Screenshot(env, d.work / "pinned-2x.ppm")
+        for y in range(top, bottom):
+            row = slice((y * shot.width + left) * 3, (y * shot.width + right) * 3)
+            check(shot.pixels[row] == before.pixels[row],
+                  f"at a scale of 2 the pin's row {y} differs from what the screen showed there")
+        for x in (left - 1, left - 2):
+            check(shot.at(x, top + 50) == ACCENT, f"the border at {x} shows {shot.at(x, top + 50)}")
+        check(shot.at(left - 3, top + 50) == (0x20, 0x30, 0x40), "the desktop beside the pin")
+        shell.check_stderr()
+    finally:
+        d.env = saved
+
+
 def pins_outlive_the_editor(d):
     """Ctrl+E opens a pin in the editor as a fresh screenshot. Outside tray mode closing the
     editor's window ends nestrel, but not while a region is pinned: it ends with the last pin."""
@@ -315,6 +358,7 @@ def without_language_data(d):
     shell.check_stderr()
 
 
-SCENARIOS = [("pin a region", pins_a_region), ("pins outlive the editor", pins_outlive_the_editor),
+SCENARIOS = [("pin a region", pins_a_region), ("pin at twice the scale", pins_at_twice_the_scale),
+             ("pins outlive the editor", pins_outlive_the_editor),
              ("copy text", copies_text),
              ("copy text without language data", without_language_data)]
