@@ -13,7 +13,7 @@ packages=(
   libfile-mimeinfo-perl libxcb-xinput-dev python3-xlib
   qt6-wayland sway swaybg pipewire xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk
   grim wl-clipboard wtype dbus-daemon fuse3 python3-dbus python3-gi
-  tesseract-ocr
+  tesseract-ocr tesseract-ocr-eng libtesseract-dev python3-tk
 )
 
 missing=()

@@ -60,12 +60,20 @@ void Shell::handleEditorMessage(const ChannelMessage& message) {
   } else if (message.type == "shown") {
     if (h.value("visible", false)) {
       editorShown(life_);
+      // Back on screen (a pin opened in it, a second launch): closing it decides again.
+      quitAfterPins_ = false;
     } else {
       nestrel::editorHidden(life_, LifeClock::now());
     }
   } else if (message.type == "closed") {
-    // Closing the editor's window ends nestrel, except in tray mode, where it only hid it.
-    if (!isTrayMode(args_)) QCoreApplication::exit(0);
+    // Closing the editor's window ends nestrel, except in tray mode, where it only hid it, and
+    // while regions are pinned, which outlive the editor.
+    if (isTrayMode(args_)) return;
+    if (pins_ > 0) {
+      quitAfterPins_ = true;
+    } else {
+      QCoreApplication::exit(0);
+    }
   } else if (message.type == "hello" || message.type == "ending") {
     // Nothing to do: the program's end arrives as its process ending.
   } else {

@@ -13,6 +13,7 @@
 
 #include "app/shell.h"
 #include "app/single_instance.h"
+#include "app/text_reader.h"
 #include "app/tray.h"
 #include "common/diagnostics.h"
 #include "common/icon.h"
@@ -57,6 +58,10 @@ int switchAutostart(bool on) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A reading of Copy text, in a process of its own that ends with it.
+  if (argc == 2 && std::string(argv[1]) == nestrel::READ_TEXT_SWITCH) {
+    return nestrel::readTextProcess();
+  }
   using namespace nestrel;
   const std::vector<std::string> args(argv, argv + argc);
   // Pictures of a capture (a 4K desktop is 33 MB) are mapped for themselves and unmapped when

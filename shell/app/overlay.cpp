@@ -109,9 +109,10 @@ void Overlay::start(double ratio) {
   const double h = picture_->height;
   picker_ = startPicker(w, h, frames_, w / ratio, h / ratio);
   // The bar's size is its widgets'; the label's height its font's.
-  const OverlayBar probe([] {}, [] {}, nullptr);
+  const OverlayBar probe([] {}, [] {}, [] {}, [] {}, nullptr);
   const QFontMetricsF measure(font_);
   metrics_.barWidth = probe.width();
+  picker_.barWidth = metrics_.barWidth;
   metrics_.barHeight = probe.height();
   metrics_.labelHeight =
       std::round(measure.ascent()) + std::round(measure.descent()) + 2 * LABEL_PADDING_Y;
@@ -213,6 +214,14 @@ void Overlay::take() {
 
 void Overlay::drop() {
   sendCommand(dropIt(picker_));
+}
+
+void Overlay::pin() {
+  sendCommand(pinIt(picker_));
+}
+
+void Overlay::read() {
+  sendCommand(readIt(picker_));
 }
 
 }  // namespace nestrel

@@ -73,6 +73,8 @@ class Overlay : public QObject {
   void menu();
   void take();
   void drop();
+  void pin();
+  void read();
 
   // The keys for exact work, the loupe and the help (overlay_keys.cpp). Returns whether the key
   // was one of them.

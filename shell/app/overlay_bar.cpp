@@ -52,7 +52,8 @@ class DropButton : public QPushButton {
 
 }  // namespace
 
-OverlayBar::OverlayBar(std::function<void()> drop, std::function<void()> take, QWidget* parent)
+OverlayBar::OverlayBar(std::function<void()> drop, std::function<void()> take,
+                       std::function<void()> pin, std::function<void()> read, QWidget* parent)
     : QWidget(parent) {
   setObjectName("bar");
   setAccessibleName("Capture");
@@ -62,26 +63,48 @@ OverlayBar::OverlayBar(std::function<void()> drop, std::function<void()> take, Q
   dropButton->setObjectName("drop");
   dropButton->setAccessibleName("Cancel");
   dropButton->setToolTip("Cancel");
+  auto* pinButton = new QPushButton("Pin", this);
+  pinButton->setObjectName("pin");
+  pinButton->setAccessibleName("Pin");
+  pinButton->setToolTip("Pin (P): keep the region on screen");
+  auto* readButton = new QPushButton("Copy text", this);
+  readButton->setObjectName("read");
+  readButton->setAccessibleName("Copy text");
+  readButton->setToolTip("Copy text (T): the region's text to the clipboard");
   auto* takeButton = new QPushButton("Capture", this);
   takeButton->setObjectName("take");
   takeButton->setAccessibleName("Capture");
+  takeButton->setToolTip("Capture (Enter)");
   // The width the text needs: styles add minimum widths of their own to buttons.
-  QFont bold = font();
-  bold.setPixelSize(13);
+  QFont plain = font();
+  plain.setPixelSize(13);
+  QFont bold = plain;
   bold.setWeight(QFont::DemiBold);
-  const int text = static_cast<int>(std::lround(QFontMetricsF(bold).horizontalAdvance("Capture")));
-  takeButton->setFixedSize(text + 2 * 12 + 2 * BORDER, BUTTON_HEIGHT);
+  const auto fit = [](QPushButton* button, const QFont& face) {
+    const int text =
+        static_cast<int>(std::lround(QFontMetricsF(face).horizontalAdvance(button->text())));
+    button->setFixedSize(text + 2 * 12 + 2 * BORDER, BUTTON_HEIGHT);
+  };
+  fit(pinButton, plain);
+  fit(readButton, plain);
+  fit(takeButton, bold);
   dropButton->setFixedSize(BUTTON_HEIGHT, BUTTON_HEIGHT);
-  for (QPushButton* button : {static_cast<QPushButton*>(dropButton), takeButton}) {
+  for (QPushButton* button :
+       {static_cast<QPushButton*>(dropButton), pinButton, readButton, takeButton}) {
     button->setFocusPolicy(Qt::NoFocus);
     button->setCursor(Qt::PointingHandCursor);
   }
   connect(dropButton, &QPushButton::clicked, this, [drop = std::move(drop)] { drop(); });
+  connect(pinButton, &QPushButton::clicked, this, [pin = std::move(pin)] { pin(); });
+  connect(readButton, &QPushButton::clicked, this, [read = std::move(read)] { read(); });
   connect(takeButton, &QPushButton::clicked, this, [take = std::move(take)] { take(); });
+  // Capture stays last, at the selection's right edge, where it always was.
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(BORDER + PADDING, BORDER + PADDING, BORDER + PADDING, BORDER + PADDING);
   row->setSpacing(GAP);
   row->addWidget(dropButton);
+  row->addWidget(pinButton);
+  row->addWidget(readButton);
   row->addWidget(takeButton);
   setFixedSize(row->sizeHint());
 }

@@ -1,5 +1,5 @@
-// The overlay's action bar: the × that cancels and the "Capture" button, drawn as the rest of the
-// overlay's look has them.
+// The overlay's action bar: the × that cancels, "Pin", "Copy text" and the "Capture" button,
+// drawn as the rest of the overlay's look has them.
 #pragma once
 
 #include <QWidget>
@@ -11,7 +11,8 @@ class OverlayBar : public QWidget {
   Q_OBJECT
 
  public:
-  OverlayBar(std::function<void()> drop, std::function<void()> take, QWidget* parent);
+  OverlayBar(std::function<void()> drop, std::function<void()> take, std::function<void()> pin,
+             std::function<void()> read, QWidget* parent);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -76,7 +76,8 @@ OverlayWindow::OverlayWindow(Overlay& overlay, const QRect& part, QPointF origin
     : overlay_(overlay),
       part_(part),
       origin_(origin),
-      bar_(new OverlayBar([this] { overlay_.drop(); }, [this] { overlay_.take(); }, this)) {
+      bar_(new OverlayBar([this] { overlay_.drop(); }, [this] { overlay_.take(); },
+                          [this] { overlay_.pin(); }, [this] { overlay_.read(); }, this)) {
   setObjectName("overlay");
   setWindowTitle("Select a region");
   // Bypassing the window manager is what puts the window over panels and docks at exactly the
@@ -326,6 +327,15 @@ void OverlayWindow::keyPressEvent(QKeyEvent* event) {
       break;
     case Qt::Key_Menu:
       overlay_.menu();
+      break;
+    case Qt::Key_P:
+    case Qt::Key_T:
+      // The letters alone: with Ctrl or Alt they are some other program's shortcut.
+      if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        QWidget::keyPressEvent(event);
+        return;
+      }
+      overlay_.key(event->key() == Qt::Key_P ? "p" : "t");
       break;
     default:
       QWidget::keyPressEvent(event);

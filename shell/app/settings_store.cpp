@@ -68,4 +68,10 @@ void storeLoupeOn(bool on) {
   change("the magnifier's switch", [on](SettingsFile& file) { writeLoupeOn(file, on); });
 }
 
+std::string recallReadingLanguages() {
+  const std::optional<SettingsFile> file = readFile("the reading languages");
+  if (!file) return {};
+  return file->get("reading", "languages").value_or("");
+}
+
 }  // namespace nestrel

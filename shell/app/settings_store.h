@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "core/last_region.h"
 
@@ -15,5 +16,8 @@ void storeLastRegion(const RememberedRegion& region);
 
 bool recallLoupeOn();
 void storeLoupeOn(bool on);
+
+// The text recogniser's languages as the person set them ("eng+deu"); empty when unset.
+std::string recallReadingLanguages();
 
 }  // namespace nestrel

@@ -14,6 +14,7 @@
 #include "app/editor_process.h"
 #include "app/key_watch.h"
 #include "app/overlay.h"
+#include "app/text_reader.h"
 #include "app/tray.h"
 #include "common/diagnostics.h"
 #include "core/documents.h"
@@ -44,7 +45,8 @@ std::optional<std::string> localPath(const QString& chosen) {
 Shell::Shell(std::vector<std::string> args)
     : args_(std::move(args)),
       table_(shellCommands(*this, slot_)),
-      tracing_(qEnvironmentVariableIsSet("NESTREL_TRACE")) {
+      tracing_(qEnvironmentVariableIsSet("NESTREL_TRACE")),
+      reader_(std::make_unique<TextReader>()) {
   // Dialogs block their worker for as long as the user takes; keep room for other commands.
   workers_.setMaxThreadCount(8);
   connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {

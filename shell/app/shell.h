@@ -33,6 +33,7 @@ class Countdown;
 class EditorProcess;
 class KeyWatch;
 class Overlay;
+class TextReader;
 class Tray;
 
 class Shell : public QObject, public Host {
@@ -75,6 +76,11 @@ class Shell : public QObject, public Host {
   void putOnClipboard(std::shared_future<std::string> png) override;
   void diagnose(const std::string& text) override;
 
+  // Pins and readings (shell_pin.cpp).
+  void pinPicture(RgbaImage picture, std::int32_t x, std::int32_t y) override;
+  std::size_t copyText(const RgbaImage& picture) override;
+  void notify(const std::string& text) override;
+
  private:
   // Runs a command as a page's call would, answering through `answer` on the UI thread.
   void run(const std::string& name, std::string arguments,
@@ -98,6 +104,8 @@ class Shell : public QObject, public Host {
   void editorEnded(bool failed);
   void sendEditor(const Json& header, std::string_view body = {});
   void trace(const char* what);
+  // A picture opened in the editor as a fresh screenshot.
+  void editPicture(std::shared_future<std::string> png);
 
   std::vector<std::string> args_;
   CaptureSlot slot_;
@@ -121,6 +129,11 @@ class Shell : public QObject, public Host {
   long long nextHide_ = 1;
   std::atomic<std::uint64_t> hiddenWindow_{0};  // the editor's window a capture waits for
   bool tracing_ = false;
+
+  std::unique_ptr<TextReader> reader_;
+  int pins_ = 0;
+  // The editor's window closed while pins were open: nestrel ends with the last of them.
+  bool quitAfterPins_ = false;
 };
 
 }  // namespace nestrel

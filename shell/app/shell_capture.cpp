@@ -231,6 +231,16 @@ void Shell::overlayCommand(const PickerCommand& command) {
       captureDelivered(life_);
       rememberChosen(command);
     });
+  } else if (command.kind == PickerCommand::Kind::Pinned ||
+             command.kind == PickerCommand::Kind::Read) {
+    // Neither reaches the editor: one started for this capture ends as after a cancel.
+    const Json arguments = {
+        {"x", command.x}, {"y", command.y}, {"width", command.width}, {"height", command.height}};
+    trace(command.kind == PickerCommand::Kind::Pinned ? "region pinned" : "region read");
+    run(std::string(commandName(command)), arguments.dump(), [this](const Outcome& outcome) {
+      if (!outcome.ok) return;
+      if (captureCancelled(life_) == EditorAction::End) editor_->quit();
+    });
   } else if (command.kind == PickerCommand::Kind::Cancelled) {
     run("region_cancelled", "{}", [this](const Outcome&) {
       if (captureCancelled(life_) == EditorAction::End) editor_->quit();
@@ -242,7 +252,10 @@ void Shell::closeOverlay() {
   QMetaObject::invokeMethod(
       this,
       [this] {
-        if (overlay_) overlay_->deleteLater();
+        if (overlay_) {
+          overlay_->deleteLater();
+          trace("overlay closed");
+        }
         overlay_ = nullptr;
         // A capture's pictures are tens of megabytes that the allocator keeps for the next one
         // unless asked: at rest nestrel should hold what it held before the capture.

@@ -51,6 +51,8 @@ struct Picker {
   std::optional<PickDrag> drag;
   bool picked = false;
   std::optional<std::size_t> hovered;  // index into `frames`
+  // The bar's width in page pixels, which its buttons decide: it is kept on the window by it.
+  double barWidth = 128;
 };
 
 // Drags of this many page pixels or fewer are clicks; selections narrower or lower than the

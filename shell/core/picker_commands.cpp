@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -22,20 +23,36 @@ std::pair<double, double> span(double start, double length, double scale, double
   return {from, extent};
 }
 
-}  // namespace
-
-PickerCommand takeIt(const Picker& p) {
+// The selection in capture pixels as a command of that kind, or none when there is no selection
+// worth taking.
+std::optional<PickerCommand> region(const Picker& p, PickerCommand::Kind kind) {
   if (!p.usable || !p.sel || p.sel->w < MINIMUM_SIZE || p.sel->h < MINIMUM_SIZE) {
-    return cancelled();
+    return std::nullopt;
   }
   const double sx = scaleX(p);
   const double sy = scaleY(p);
-  if (!std::isfinite(sx) || !std::isfinite(sy) || sx <= 0 || sy <= 0) return cancelled();
-  PickerCommand c{PickerCommand::Kind::Chosen};
+  if (!std::isfinite(sx) || !std::isfinite(sy) || sx <= 0 || sy <= 0) return std::nullopt;
+  PickerCommand c{kind};
   std::tie(c.x, c.width) = span(p.sel->x, p.sel->w, sx, std::floor(p.width));
   std::tie(c.y, c.height) = span(p.sel->y, p.sel->h, sy, std::floor(p.height));
-  if (p.picked) c.rounded = static_cast<float>(PICKED_RADIUS * sx);
   return c;
+}
+
+}  // namespace
+
+PickerCommand takeIt(const Picker& p) {
+  std::optional<PickerCommand> c = region(p, PickerCommand::Kind::Chosen);
+  if (!c) return cancelled();
+  if (p.picked) c->rounded = static_cast<float>(PICKED_RADIUS * scaleX(p));
+  return *c;
+}
+
+PickerCommand pinIt(const Picker& p) {
+  return region(p, PickerCommand::Kind::Pinned).value_or(PickerCommand{});
+}
+
+PickerCommand readIt(const Picker& p) {
+  return region(p, PickerCommand::Kind::Read).value_or(PickerCommand{});
 }
 
 PickerCommand dropIt(const Picker&) {
@@ -45,6 +62,8 @@ PickerCommand dropIt(const Picker&) {
 PickerCommand pickerKey(const Picker& p, std::string_view key) {
   if (key == "Escape") return dropIt(p);
   if (key == "Enter" && p.sel) return takeIt(p);
+  if (key == "p") return pinIt(p);
+  if (key == "t") return readIt(p);
   return {};
 }
 
@@ -65,6 +84,10 @@ std::string_view commandName(const PickerCommand& c) {
       return "region_chosen";
     case PickerCommand::Kind::Cancelled:
       return "region_cancelled";
+    case PickerCommand::Kind::Pinned:
+      return "region_pinned";
+    case PickerCommand::Kind::Read:
+      return "region_read";
     case PickerCommand::Kind::None:
       break;
   }

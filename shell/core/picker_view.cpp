@@ -36,7 +36,7 @@ PickerView paintPicker(const Picker& p) {
     const double below = s.y + s.h + BAR_GAP;
     const bool fits = below + BAR_HEIGHT < p.innerHeight;
     const double left =
-        std::min(std::max(4.0, s.x + s.w - BAR_WIDTH), p.innerWidth - BAR_WIDTH - 4);
+        std::min(std::max(4.0, s.x + s.w - p.barWidth), p.innerWidth - p.barWidth - 4);
     v.bar = {true, left, fits ? below : std::max(4.0, s.y - 48), 0, 0};
   }
   return v;

@@ -28,7 +28,7 @@ struct PickerView {
   bool operator==(const PickerView&) const = default;
 };
 
-// The room the bar needs below the selection, and the width it is placed for.
+// The room the bar needs below the selection, and the width of the bar the look was made with.
 inline constexpr double BAR_GAP = 8;
 inline constexpr double BAR_HEIGHT = 40;
 inline constexpr double BAR_WIDTH = 128;

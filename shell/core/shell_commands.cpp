@@ -11,6 +11,7 @@
 #include "core/events.h"
 #include "core/failure.h"
 #include "core/file_replace.h"
+#include "core/pin_read_commands.h"
 #include "core/png.h"
 #include "core/png_quick.h"
 #include "core/region.h"
@@ -215,6 +216,7 @@ CommandTable shellCommands(Host& host, CaptureSlot& slot) {
          [&host, &slot](const Arguments& a) { return region_chosen(host, slot, a); });
   worker("region_cancelled",
          [&host, &slot](const Arguments&) { return region_cancelled(host, slot); });
+  addPinAndReadCommands(table, host, slot);
   return table;
 }
 

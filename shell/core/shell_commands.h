@@ -1,4 +1,4 @@
-// The nine commands a page can send the shell, over the few things only the platform can do.
+// The commands a page can send the shell, over the few things only the platform can do.
 #pragma once
 
 #include <chrono>
@@ -76,6 +76,16 @@ class Host {
   virtual void broadcastPicture(const char* event, std::shared_future<std::string> png) = 0;
   // A line on standard error that the user cannot act on.
   virtual void diagnose(const std::string& text) = 0;
+
+  // Shows the picture in a window of its own above the others, its top-left pixel at (x, y) of
+  // the desktop in physical pixels, until a person closes it.
+  virtual void pinPicture(RgbaImage picture, std::int32_t x, std::int32_t y) = 0;
+  // Reads the text in the picture and puts it on the clipboard as plain text; answers how many
+  // lines it copied, and with none leaves the clipboard alone. Blocks its worker while it reads.
+  // Fails with a text a person can act on, such as the package that holds missing language data.
+  virtual std::size_t copyText(const RgbaImage& picture) = 0;
+  // A short notice for a person, gone by itself: what a command that answers nobody did.
+  virtual void notify(const std::string& text) = 0;
 };
 
 // The PNG the clipboard writer places for a page's PNG file: the same bytes when they are already

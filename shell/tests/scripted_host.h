@@ -85,6 +85,27 @@ struct ScriptedHost : Host {
     broadcast(event, base64(png.get()));  // as the page receives it
   }
   void diagnose(const std::string& text) override { log.push_back("say " + text); }
+
+  // Pins and readings: what was pinned where, and what a reading answers or fails with.
+  struct Pin {
+    RgbaImage picture;
+    std::int32_t x, y;
+  };
+  std::vector<Pin> pins;
+  std::size_t linesRead = 0;
+  std::optional<std::string> readingFails;
+  std::vector<RgbaImage> read;
+  void pinPicture(RgbaImage picture, std::int32_t x, std::int32_t y) override {
+    log.push_back("pin " + std::to_string(x) + "," + std::to_string(y));
+    pins.push_back({std::move(picture), x, y});
+  }
+  std::size_t copyText(const RgbaImage& picture) override {
+    log.push_back("read");
+    read.push_back(picture);
+    if (readingFails) throw CommandFailure(*readingFails);
+    return linesRead;
+  }
+  void notify(const std::string& text) override { log.push_back("notice " + text); }
 };
 
 }  // namespace nestrel::test_support

@@ -4,6 +4,7 @@
 #include "editor/chrome.h"
 #include "editor/commands.h"
 #include "editor/controls.h"
+#include "editor/host_bridge.h"
 
 namespace nestrel {
 
@@ -36,6 +37,7 @@ std::vector<const CommandRow*> barCommands(const Editor& editor) {
   for (const CommandRow& row : COMMANDS) {
     if (row.id == "deselect" || row.id == "paste-image") continue;
     if (row.id == "capture" && !canCapture(editor)) continue;
+    if (row.id == "copy-text" && !can(editor, "read-text")) continue;
     rows.push_back(&row);
   }
   return rows;

@@ -9,8 +9,10 @@
 #include "editor/arrange.h"
 #include "editor/clear.h"
 #include "editor/controls.h"
+#include "editor/copy_text.h"
 #include "editor/files.h"
 #include "editor/gestures.h"
+#include "editor/host_bridge.h"
 #include "editor/messages.h"
 #include "editor/paint.h"
 #include "editor/redact.h"
@@ -44,7 +46,7 @@ void deselect(Editor& editor) {
   paint(editor);
 }
 
-const std::array<ActionRow, 18> ACTIONS{{
+const std::array<ActionRow, 19> ACTIONS{{
     {"undo", travel<&History::undo>},
     {"redo", travel<&History::redo>},
     {"delete", deleteSelection},
@@ -56,6 +58,7 @@ const std::array<ActionRow, 18> ACTIONS{{
     {"save", saveCommand},
     {"open", openCommand},
     {"copy", copyCommand},
+    {"copy-text", copyTextCommand},
     {"export-svg", exportSvgCommand},
     {"export-png", exportPngCommand},
     {"paste-image", pasteImageCommand},
@@ -76,7 +79,9 @@ std::string lower(std::string_view text) {
 }
 
 bool offered(const Editor& editor, std::string_view id) {
-  return id != "capture" || canCapture(editor);
+  if (id == "capture") return canCapture(editor);
+  if (id == "copy-text") return can(editor, "read-text");
+  return true;
 }
 
 }  // namespace
@@ -120,6 +125,7 @@ bool enabled(const Editor& editor, std::string_view id) {
     return selectedEntry(editor) != nullptr;
   }
   if (id == "clear") return hasAnnotations(editor.state.doc);
+  if (id == "copy-text") return hasBackdrop(editor.state.doc);
   return true;
 }
 

@@ -20,7 +20,8 @@ struct ActionRow {
 // toolbar reach a command only through this table.
 std::span<const ActionRow> actions();
 
-// The commands this editor offers: all of them, without "capture" where the host cannot capture.
+// The commands this editor offers: all of them, without "capture" where the host cannot capture
+// and without "copy-text" where it cannot read text.
 std::vector<std::string_view> actionIds(const Editor& editor);
 
 // The row of a command, or nothing when there is no such command.

@@ -72,7 +72,9 @@ bool isShell(const Editor& editor) {
 }
 
 bool can(const Editor& editor, std::string_view capability) {
-  if (capability == "capture" || capability == "associate") return isShell(editor);
+  if (capability == "capture" || capability == "associate" || capability == "read-text") {
+    return isShell(editor);
+  }
   if (capability == "copy-out") {
     return isShell(editor) || (editor.host.files && editor.host.files->hasClipboardImages());
   }
@@ -143,6 +145,20 @@ void captureRegion(Editor& editor, Then<bool> then) {
 
 void copyImage(Editor& editor, const std::string& png, Then<bool> then) {
   invoke(editor, "copy_image", {}, &png, {[then](const Json&) { then.done(true); }, then.failed});
+}
+
+void copyText(Editor& editor, const std::string& png, Then<std::size_t> then) {
+  invoke(editor, "copy_text", {}, &png,
+         {[then](const Json& answer) {
+            const Json* lines = answer.get("lines");
+            const double* count = lines ? lines->number() : nullptr;
+            if (!count || !(*count >= 0)) {
+              then.failed({"the shell answered with something that is not a count of lines", ""});
+              return;
+            }
+            then.done(static_cast<std::size_t>(*count));
+          },
+          then.failed});
 }
 
 }  // namespace shell

@@ -22,8 +22,9 @@ void attachHost(Editor& editor, Files& files, Shell* shell);
 
 // Decided once at start-up: whether the shell's command channel was there.
 bool isShell(const Editor& editor);
-// "capture" and "associate" inside the shell; "copy-out" inside the shell or where the page can
-// put images on the clipboard; "save" and "open" always; nothing else.
+// "capture", "associate" and "read-text" (the shell reads a picture's text) inside the shell;
+// "copy-out" inside the shell or where the page can put images on the clipboard; "save" and
+// "open" always; nothing else.
 bool can(const Editor& editor, std::string_view capability);
 // Whether Save writes to a file rather than downloading it.
 bool canWriteInPlace(const Editor& editor);
@@ -55,6 +56,8 @@ void saveBytes(Editor& editor, const std::string& bytes, std::string suggested, 
                Then<std::optional<std::string>> then);
 void captureRegion(Editor& editor, Then<bool> then);
 void copyImage(Editor& editor, const std::string& png, Then<bool> then);
+// The shell reads the PNG's text onto the clipboard; completes with how many lines it copied.
+void copyText(Editor& editor, const std::string& png, Then<std::size_t> then);
 
 }  // namespace shell
 

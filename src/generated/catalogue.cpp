@@ -28,7 +28,7 @@ const std::array<ToolRow, 11> TOOLS{{
      "Click to place the next number. Set the number in the bar to start again", "none", ""},
 }};
 
-const std::array<CommandRow, 16> COMMANDS{{
+const std::array<CommandRow, 17> COMMANDS{{
     {"undo", "Undo", "none", "undo", "mod+z"},
     {"redo", "Redo", "none", "redo", "mod+shift+z"},
     {"delete", "Delete", "none", "delete", "Delete"},
@@ -40,6 +40,7 @@ const std::array<CommandRow, 16> COMMANDS{{
     {"save", "Save", "none", "save", "mod+s"},
     {"open", "Open", "none", "folder", "mod+o"},
     {"copy", "Copy image", "none", "copy", "mod+shift+c"},
+    {"copy-text", "Copy text", "none", "copy-text", "mod+shift+t"},
     {"export-svg", "Export as SVG", "SVG", "none", "mod+e"},
     {"export-png", "Export as PNG", "PNG", "none", "mod+shift+e"},
     {"paste-image", "Paste image", "none", "none", "mod+v"},

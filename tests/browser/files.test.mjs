@@ -375,6 +375,15 @@ test('inside the shell: a capture becomes a screenshot to point at, and Save ask
   const copy = await page.evaluate(() => window.__calls.find((c) => c.command === 'copy_image'));
   assert.ok(copy.args.bytes > 8, 'the PNG travels as bytes');
 
+  // Copy text: the shell reads the screenshot's own pixels, sent as a PNG file of them.
+  assert.equal(await page.evaluate(() => !!document.getElementById('copy-text')), true);
+  await clearMessage(page);
+  await page.evaluate(() => { window.__answers.copy_text = { value: { lines: 2 } }; nestrel.actions['copy-text'](); });
+  await page.waitForFunction(() => document.getElementById('message').textContent.startsWith('copied'));
+  assert.deepEqual(await message(page), { text: 'copied 2 lines of text', kind: 'info' });
+  const read = await page.evaluate(() => window.__calls.find((c) => c.command === 'copy_text'));
+  assert.ok(read.args.bytes > 8, 'the picture travels as bytes');
+
   await page.evaluate(() => window.__fire('nestrel://print-key', false));
   assert.equal((await message(page)).kind, 'warn');
 

@@ -318,7 +318,7 @@ TEST(EditorCommands, CaptureExistsOnlyWhereTheHostCanCapture) {
   Harness shell(Platform{false, false, true});
   EXPECT_TRUE(run(*shell.editor, "capture"));
   EXPECT_FALSE(shell.status.messageText.empty());
-  EXPECT_EQ(actionIds(*shell.editor).size(), 18u);
+  EXPECT_EQ(actionIds(*shell.editor).size(), 19u);
   EXPECT_FALSE(run(*shell.editor, "no-such-command"));
 }
 

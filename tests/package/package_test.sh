@@ -26,9 +26,11 @@ done
 expect "nothing outside /usr" bash -c '! grep -v "^\./usr" <<<"$1" | grep -qv "^\./$"' _ "$contents"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "declared dependencies: $depends"
-for needed in libqt6webenginecore6 libqt6webenginecore6-bin libqt6svg6 libxml2 qt6-qpa-plugins; do
+for needed in libqt6webenginecore6 libqt6webenginecore6-bin libqt6svg6 libxml2 qt6-qpa-plugins libtesseract5; do
   expect "depends on $needed" grep -q "\b$needed\b" <<<"$depends"
 done
+recommends=$(dpkg-deb -f "$deb" Recommends)
+expect "recommends the English language data for Copy text" grep -q "\btesseract-ocr-eng\b" <<<"$recommends"
 echo "lintian says (listed, not judged):"
 lintian --no-tag-display-limit "$deb" 2>&1 | sed 's/^/    /' || true
 

@@ -26,6 +26,19 @@
   await step('region_cancelled', 'region_cancelled', {});
   await step('bytes as a plain list', 'copy_image', { bytes: [137, 80, 78, 71] });
   await step('bytes out of range', 'copy_image', { bytes: [137, 256] });
+  // The editor's Copy text: a picture of one line of text, drawn here, read by nestrel.
+  await step('copy_text of no picture', 'copy_text', { bytes: [137, 80, 78, 71] });
+  const canvas = document.createElement('canvas');
+  canvas.width = 480;
+  canvas.height = 40;
+  const pen = canvas.getContext('2d');
+  pen.fillStyle = '#ffffff';
+  pen.fillRect(0, 0, 480, 40);
+  pen.fillStyle = '#1f2328';
+  pen.font = '15px sans-serif';
+  pen.fillText('Read through the channel, 42 times.', 12, 25);
+  const drawn = await new Promise((done) => canvas.toBlob(done, 'image/png'));
+  await step('copy_text of a drawn line', 'copy_text', { bytes: new Uint8Array(await drawn.arrayBuffer()) });
   const large = new Uint8Array(5 * 1024 * 1024).map((_, i) => i & 255);
   const started = performance.now();
   await step('five megabytes', 'copy_image', { bytes: large });

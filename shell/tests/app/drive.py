@@ -400,6 +400,11 @@ def drives_commands(d):
     failed("bytes out of range",
            "argument `bytes` of command `copy_image` must be an array of byte values (0 to 255)")
     failed("five megabytes", not_png)
+    failed("copy_text of no picture", not_png)
+    answered("copy_text of a drawn line", {"lines": 1})
+    read = subprocess.run(["xclip", "-selection", "clipboard", "-o"], env=d.env, capture_output=True,
+                          timeout=20).stdout.decode()
+    check(read == "Read through the channel, 42 times.", f"the editor's picture read as {read!r}")
     d.figures.append(("5 MB of bytes through the channel, ms", steps["five megabytes, ms"]["value"]))
     many = steps["concurrent"]["value"]
     for i, result in enumerate(many):
@@ -575,8 +580,9 @@ def main():
     import end_to_end
     import exact
     import look
+    import pin_text
     try:
-        for name, scenario in capture.SCENARIOS + end_to_end.SCENARIOS + look.SCENARIOS + exact.SCENARIOS + editor_life.SCENARIOS + [("starts clean", starts_clean), ("command channel", drives_commands),
+        for name, scenario in capture.SCENARIOS + end_to_end.SCENARIOS + look.SCENARIOS + exact.SCENARIOS + editor_life.SCENARIOS + pin_text.SCENARIOS + [("starts clean", starts_clean), ("command channel", drives_commands),
                                ("second launches", hands_over), ("capture launches", asks_for_capture),
                                ("files through the shell", lambda d: opens_and_saves(d, check)),
                                ("start after a crash", after_a_crash),

@@ -131,14 +131,22 @@ def look(env, width, height, sel, work, frame=None, scale=1):
         white = sum(1 for x in range(left + 7, left + 60) for y in range(max(2, top - 26), max(2, top - 26) + 21)
                     if min(shot.at(x, y)) > 200)
         check(white > 20, f"the size label shows {white} white pixels of text")
-        # The bar below its right end: its border, its face, the × button and "Capture".
-        bar_x = min(max(4, right - 128), width - 132)
+        # The bar below its right end, kept 4 px off the screen's edge: its border, its face, the ×
+        # button first and "Capture" last. Its width is its buttons', so its left end is found.
         bar_y = bottom + 8
+        bar_right = min(max(right, 4 + 128), width - 4)
+        # Its left end, across its middle: the border, then 5 px of its face before the × button.
+        middle = bar_y + 21
+        bar_x = next((x for x in range(max(0, bar_right - 600), bar_right - 128)
+                      if near(shot.at(x, middle), (0x2c, 0x33, 0x3c))
+                      and all(near(shot.at(x + i, middle), (0x17, 0x1b, 0x20)) for i in range(1, 6))), None)
+        check(bar_x is not None, "no bar below the selection")
         expect(shot, bar_x + 40, bar_y, (0x2c, 0x33, 0x3c), "the bar's border")
         expect(shot, bar_x + 3, bar_y + 21, (0x17, 0x1b, 0x20), "the bar")
         expect(shot, bar_x + 15, bar_y + 9, (0x22, 0x28, 0x31), "the × button")
         expect(shot, bar_x + 6, bar_y + 21, (0x2c, 0x33, 0x3c), "the × button's border")
-        expect(shot, bar_x + 50, bar_y + 10, (0x00, 0x91, 0xff), "the Capture button")
+        expect(shot, bar_right - 20, bar_y + 10, (0x00, 0x91, 0xff), "the Capture button")
+        expect(shot, bar_x + 50, bar_y + 9, (0x22, 0x28, 0x31), "the Pin button")
         below = [(bar_x + 30 + i, bar_y + 42 + 6) for i in range(40)]
         seen = sum(sum(shot.at(*p)) for p in below)
         dim = sum(sum(half(picture(*p))) for p in below)

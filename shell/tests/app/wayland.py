@@ -500,13 +500,12 @@ def two_outputs(binary):
                 want = known(x, 450)[:3] if inside else dimmed(known(x, 450))
                 wait_for(lambda x=x, want=want: near(session.pixel(x, 450) or (), want),
                          f"the output at {x} does not show the selection across the outputs")
-            # The bar follows the selection's right end onto the second output: 128 px left of it
-            # and 8 px below, the × first (42 px with the bar's border, padding and gap), then
-            # "Capture".
-            bar = (WIDTH + 200 - 128, 600 + 8)
-            wait_for(lambda: near(session.pixel(bar[0] + 10, bar[1] + 21) or (), (0x22, 0x28, 0x31)),
-                     "no × button on the second output")
-            session.click(bar[0] + 42 + 20, bar[1] + 21)
+            # The bar follows the selection's right end onto the second output, 8 px below it, its
+            # last button "Capture" ending 6 px inside the bar's right end (its border and padding).
+            right, top = WIDTH + 200, 600 + 8
+            wait_for(lambda: near(session.pixel(right - 20, top + 10) or (), (0x00, 0x91, 0xff)),
+                     "no Capture button on the second output")
+            session.click(right - 20, top + 21)
             main_window_back(session, program)
             check_clipboard_region(session, WIDTH - 200, 300, "the background across both outputs")
             program.shell.check_stderr()
