@@ -13,15 +13,22 @@ function blobOfText(text) {
   return new Blob([bytes], { type: match[1] });
 }
 
-// The decoded pixels of a picture given by its text, decoded the way an image element would
-// when the text is not a base64 data URI.
+// Decoded by an image element, which forgives damage (a bad checksum, a short last chunk) that
+// decoding to a bitmap refuses, so that what the screen shows can be cut. The element itself is
+// the picture then: a bitmap of a damaged picture cannot be made either.
+async function bitmapOfAddress(address) {
+  const image = new Image();
+  image.src = address;
+  await image.decode();
+  return image;
+}
+
+// The decoded pixels of a picture given by its text: a bitmap, or an image element where the
+// picture is damaged.
 export async function bitmapOfText(text) {
   const blob = blobOfText(text);
-  if (blob) return createImageBitmap(blob);
-  const image = new Image();
-  image.src = text;
-  await image.decode();
-  return createImageBitmap(image);
+  if (blob) return createImageBitmap(blob).catch(() => bitmapOfAddress(text));
+  return bitmapOfAddress(text);
 }
 
 // `bytes`, when given, is a view of the editor's memory: it is copied before anything else runs.
@@ -47,7 +54,7 @@ export function pictureSources() {
     drop(token) {
       if (blobs.has(token)) URL.revokeObjectURL(shown.get(token));
       const bitmap = bitmaps.get(token);
-      if (bitmap) bitmap.then((b) => b.close(), () => {});
+      if (bitmap) bitmap.then((b) => b.close && b.close(), () => {});
       for (const held of [texts, shown, blobs, bitmaps]) held.delete(token);
     },
     // The picture's pixels, decoded once and away from the page's thread where it has a blob.
@@ -56,7 +63,10 @@ export function pictureSources() {
         const blob = blobs.get(token);
         const text = texts.get(token);
         if (!blob && text === undefined) return Promise.reject(new Error(`no picture ${token}`));
-        const decoded = blob ? createImageBitmap(blob) : bitmapOfText(text);
+        const address = shown.get(token);
+        const decoded = blob
+          ? createImageBitmap(blob).catch(() => bitmapOfAddress(address))
+          : bitmapOfText(text);
         decoded.catch(() => {});
         bitmaps.set(token, decoded);
       }
