@@ -452,6 +452,15 @@ def captures_and_delivers(session, binary, figures):
         program.stop()
 
 
+def overlays_on_both_outputs(session, program):
+    """nestrel --capture, then an overlay window on each of the two outputs, both drawn (see
+    visit_outputs)."""
+    launch = program.second_launch("--capture")
+    check(launch.returncode == 0, f"nestrel --capture ended with {launch.returncode}")
+    wait_for(lambda: len(session.overlays()) == 2, "no overlay window on each output", timeout=30)
+    visit_outputs(session)
+
+
 def two_outputs(binary):
     """With two outputs each gets a full-screen overlay window showing its own half of the picture;
     a region drawn on the second and confirmed there is cut from that half. The selection is one
@@ -463,10 +472,7 @@ def two_outputs(binary):
         keyboard, pointer = session.keyboard(), session.pointer()
         try:
             wait_for(lambda: "nestrel" in session.tree(), "the main window never showed")
-            launch = program.second_launch("--capture")
-            check(launch.returncode == 0, f"nestrel --capture ended with {launch.returncode}")
-            wait_for(lambda: len(session.overlays()) == 2, "no overlay window on each output", timeout=30)
-            visit_outputs(session)
+            overlays_on_both_outputs(session, program)
             for x in (400, WIDTH + 400):
                 wait_for(lambda x=x: near(session.pixel(x, 700) or (), dimmed(known(x, 700))),
                          f"the output at {x} never showed its part of the picture, dimmed")
@@ -486,10 +492,7 @@ def two_outputs(binary):
 
             # The pointer stays with the window it was pressed in, past that window's edge: the
             # drag the compositor delivers when it crosses onto the other output.
-            launch = program.second_launch("--capture")
-            check(launch.returncode == 0, f"nestrel --capture ended with {launch.returncode}")
-            wait_for(lambda: len(session.overlays()) == 2, "no overlay window on each output", timeout=30)
-            visit_outputs(session)
+            overlays_on_both_outputs(session, program)
             for x in (400, WIDTH + 400):
                 wait_for(lambda x=x: near(session.pixel(x, 700) or (), dimmed(known(x, 700))),
                          f"the output at {x} never showed its part of the picture, dimmed")
@@ -536,10 +539,7 @@ def mixed_scales(binary):
         keyboard, pointer = session.keyboard(), session.pointer()
         try:
             wait_for(lambda: "nestrel" in session.tree(), "the main window never showed")
-            launch = program.second_launch("--capture")
-            check(launch.returncode == 0, f"nestrel --capture ended with {launch.returncode}")
-            wait_for(lambda: len(session.overlays()) == 2, "no overlay window on each output", timeout=30)
-            visit_outputs(session)
+            overlays_on_both_outputs(session, program)
             # The picture the overlay holds: stored, unfiltered rows, so the few needed are read
             # straight out of it.
             held = program.main.evaluate("nestrelShell.invoke('captured_desktop')")
