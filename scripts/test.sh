@@ -34,23 +34,22 @@ for generator in tools/gen_*.py; do
   python3 "$generator" --check
 done
 
-step "native build and tests (ASan + UBSan)"
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNESTREL_SANITIZE=ON >/dev/null
-cmake --build build/test -j "$jobs"
-ctest --test-dir build/test --output-on-failure -j "$jobs"
-
-step "command-line tool"
-tests/cli/cli_test.sh build/test/tools/cli/nestrel-cli
-step "importing a real icon theme"
-tests/corpus/import_icons.sh build/test/tools/cli/nestrel-cli
-step "SVG import looks like what it imported: icon sets drawn before and after in Chromium"
-[ -d node_modules/simple-icons ] || npm ci --no-audit --no-fund
-node tests/corpus/visual_roundtrip.mjs build/test/tools/cli/nestrel-cli
-
+# What needs the processor and what mostly waits on windows and the clock run side by side: the
+# WebAssembly build comes first (the pages and the desktop program's tests need it); then the
+# native builds and their tests run in the background at the lowest priority while the pages and
+# the desktop program are driven in the foreground, so the builds take only what the drives leave.
+# The background's output is shown, step by step with its times, when it is waited for.
 step "WebAssembly build and tests under node"
 emcmake cmake -S . -B build/wasm -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/wasm -j "$jobs"
 ctest --test-dir build/wasm --output-on-failure
+
+mkdir -p build
+[ -d node_modules/simple-icons ] || npm ci --no-audit --no-fund
+# A session of its own, so that a failure in the foreground ends every process of the background.
+setsid nice -n 19 scripts/test-native.sh >build/native-builds.log 2>&1 &
+builds=$!
+trap 'kill -- -$builds 2>/dev/null || true' EXIT
 
 step "WebAssembly in Chromium (exceptions, embind without eval, content security policy)"
 scripts/browser-probe.sh build/wasm/tests/probe
@@ -58,33 +57,21 @@ scripts/browser-probe.sh build/wasm/tests/probe
 step "the editor page in Chromium"
 scripts/test-browser.sh
 
-# The release and fuzzing builds need only the processor; the desktop's tests mostly wait for
-# windows and the clock. The builds run beside them at the lowest priority, so they take only what
-# the tests leave, and their output is shown when they are waited for.
-mkdir -p build
-background_builds() {
-  nice -n 19 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DNESTREL_BENCH=ON \
-    -DNESTREL_TESTS=OFF >/dev/null &&
-    nice -n 19 cmake --build build/release -j "$jobs" &&
-    if [ -x fuzz/run.sh ]; then NESTREL_FUZZ_BUILD_ONLY=1 nice -n 19 fuzz/run.sh 0; fi
-}
-background_builds >build/background-builds.log 2>&1 &
-builds=$!
-trap 'kill $builds 2>/dev/null || true' EXIT
-
 step "the desktop shell under Xvfb"
 scripts/test-shell.sh
 
 step "the desktop shell on a headless Wayland desktop, capturing through the desktop portal"
 scripts/test-wayland.sh
 
-step "release build and benchmarks (built, not timed), and the fuzzers' build"
+step "native builds and tests, the command-line tool, the release tool and the fuzzers' build"
 if ! wait $builds; then
-  cat build/background-builds.log
-  echo "the release or fuzzing build failed" >&2
+  cat build/native-builds.log
+  echo "the native builds or their tests failed" >&2
   exit 1
 fi
-tail -n 3 build/background-builds.log
+# Where the background's time went, and its tests' tallies.
+grep -E '^(--> |[0-9]+% tests passed|Total Test time|[0-9]+ passed|ok  *[0-9]+ tests|summary)' \
+  build/native-builds.log || true
 
 step "the Debian package: built, inspected, installed, run and removed"
 # The package holds the desktop programs the shell's tests drove, not a second build of them.
