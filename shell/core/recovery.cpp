@@ -149,9 +149,11 @@ CopyLook lookAtCopy(std::string_view head, std::string_view tail, std::uint64_t 
     look.damage = "is empty";
     return look;
   }
-  // A multi-byte character may be cut at the end of the head; the rest of it is checked whole.
+  // Where the head stops short of the end, it may cut a character in two: the bytes of that one
+  // character, at most three, are not looked at.
   std::string_view checked = head;
-  while (!checked.empty() && !isValidUtf8(checked) && head.size() - checked.size() < 4) {
+  while (head.size() < size && !checked.empty() && !isValidUtf8(checked) &&
+         head.size() - checked.size() < 3 && static_cast<unsigned char>(checked.back()) >= 0x80) {
     checked.remove_suffix(1);
   }
   if (!isValidUtf8(checked) || head.find('\0') != std::string_view::npos) {

@@ -78,6 +78,11 @@ TEST(Recovery, ACopyIsDescribedByItsTitleOrItsDamage) {
       {"hello world}", "", "is not a nestrel document", "some other text"},
       {cut, "", "is cut short", "the end is missing"},
   };
+  // A head that stops inside a character is still text, when the file goes on past it.
+  const std::string longer = std::string(DOCUMENT) + "\xc3\xa9}";
+  const std::string_view head = std::string_view(longer).substr(0, longer.size() - 2);
+  EXPECT_EQ(lookAtCopy(head, "}", longer.size() + 10).damage, std::nullopt);
+  EXPECT_EQ(lookAtCopy(head, "}", head.size()).damage, "is not text") << "a file that ends so";
   for (const Case& c : cases) {
     const std::string_view text = c.text;
     const CopyLook look =
@@ -117,12 +122,16 @@ TEST(Recovery, CopiesAreListedNewestFirstAndStaleLeftoversGo) {
 }
 
 TEST(Recovery, AnUnreadableCopyIsListedWithTheSystemsText) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
   ScratchFolder folder;
+  std::filesystem::create_directory(folder.path("20261218-090000.000-9.tolv"));
+  std::vector<RecoveredDocument> copies = listRecovered(folder.root().string());
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(copies[0].damage, "cannot be read: Is a directory (os error 21)");
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
   const std::string locked = folder.write("20261218-100000.000-10.tolv", DOCUMENT);
   ::chmod(locked.c_str(), 0);
-  const std::vector<RecoveredDocument> copies = listRecovered(folder.root().string());
-  ASSERT_EQ(copies.size(), 1u);
+  copies = listRecovered(folder.root().string());
+  ASSERT_EQ(copies.size(), 2u);
   EXPECT_EQ(copies[0].damage, "cannot be read: Permission denied (os error 13)");
 }
 
