@@ -84,6 +84,11 @@ void RecoveryKeeper::flush(std::function<void()> then) {
     take(std::move(then));
     return;
   }
+  if (asking_ > 0) {
+    // A copy is on its way from the page: it is written before `then` runs.
+    settled_.push_back(std::move(then));
+    return;
+  }
   worker_.waitForDone();
   then();
 }
@@ -94,13 +99,20 @@ void RecoveryKeeper::take(std::function<void()> then) {
     return;
   }
   pace_.taking();
+  ++asking_;
   QPointer<RecoveryKeeper> self(this);
   askText_([self, then = std::move(then), discards = discards_](std::optional<QString> text) {
     if (!self) return;
+    --self->asking_;
+    // Whatever waited for this text runs once what it brings is written.
+    std::vector<std::function<void()>> after;
+    if (self->asking_ == 0) after.swap(self->settled_);
+    if (then) after.push_back(then);
     if (!text || discards != self->discards_) {
       // The page cannot give its text (still starting, or its writer refuses the document):
       // whatever copy there is stays as it is.
-      if (then) then();
+      self->worker_.waitForDone();
+      for (const auto& next : after) next();
       return;
     }
     if (self->name_.empty()) {
@@ -145,10 +157,11 @@ void RecoveryKeeper::take(std::function<void()> then) {
           },
           Qt::QueuedConnection);
     });
-    if (then) {
+    for (auto& next : after) {
       // Runs once the write above is done: the worker keeps the order.
-      keeper->worker_.start(
-          [keeper, then] { QMetaObject::invokeMethod(keeper, then, Qt::QueuedConnection); });
+      keeper->worker_.start([keeper, next = std::move(next)] {
+        QMetaObject::invokeMethod(keeper, next, Qt::QueuedConnection);
+      });
     }
   });
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/recovery_pace.h"
 
@@ -57,6 +58,9 @@ class RecoveryKeeper : public QObject {
   bool mayExist_ = false;  // a copy was written and not removed since
   // Counts discards: a text asked for before one is no longer this document's to copy.
   unsigned discards_ = 0;
+  // Texts asked of the page and not yet handed to the worker, and what waits for them.
+  int asking_ = 0;
+  std::vector<std::function<void()>> settled_;
   bool failedOnce_ = false;
 };
 
