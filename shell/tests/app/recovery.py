@@ -14,6 +14,7 @@ from pathlib import Path
 from drive import Failure, check
 from editor_life import editor_pids, region, wait_editors
 from end_to_end import desktop_without_print_binding, overlay_up
+from files_scenarios import SHOT
 from look import Screenshot
 
 OFFER = "^Recover unsaved work$"
@@ -65,6 +66,7 @@ def editor_window(d):
     d.desktop.wait_visible(True, timeout=30)
     window = d.desktop.visible()[0]
     d.desktop.xdotool("windowactivate", "--sync", window)
+    time.sleep(0.5)  # placed by the window manager, and its page has the keyboard
     geometry = dict(line.split("=") for line in d.desktop.xdotool("getwindowgeometry", "--shell", window))
     return window, int(geometry["X"]) + int(geometry["WIDTH"]) // 2, int(geometry["Y"]) + int(geometry["HEIGHT"]) // 2
 
@@ -173,8 +175,7 @@ def damaged_copies(d):
     """A damaged copy is listed beside a good one and can be discarded; the offer never crashes."""
     folder = state_home(d) / "nestrel" / "recovery"
     folder.mkdir(parents=True, exist_ok=True)
-    good = "%tolvex 0 graphic/a/v0\n\ngraphic @graphic/a/v0 {\n  title \"Good one\"\n  status :draft\n}\n"
-    (folder / "20261201-100000.000-1.tolv").write_text(good)
+    (folder / "20261201-100000.000-1.tolv").write_text("%tolvex 0 graphic/shot/v0\n\n" + SHOT.replace("Shot", "Good one"))
     (folder / "20261202-100000.000-2.tolv").write_bytes(b"\x89PNG\r\n\x1a\n\x00\x00")
     (folder / "20261203-100000.000-3.tolv").write_text("")
     (folder / ".nestrel-5.tmp").write_text("half")
@@ -198,7 +199,7 @@ def damaged_copies(d):
     check([p.name for p in copies(d)] == ["20261201-100000.000-1.tolv"], f"left {[p.name for p in copies(d)]}")
     d.desktop.xdotool("key", "Return")  # the good one opens
     opened = latest(shell, "the good copy", lambda r: r["title"] == "Good one")
-    check(opened["file"] is None, "the recovered copy has a file")
+    check(opened["file"] is None and opened["marks"] == 1, f"the recovered copy opened as {opened}")
     check(shell.process.poll() is None, "nestrel ended")
     shell.check_stderr()
 
@@ -286,10 +287,13 @@ def screenshot_on_clipboard(d):
     desktop_without_print_binding(d)
     shell = started(d, "--tray")
     for marked in (False, True):
+        asked = time.time() * 1000
         d.desktop.xdotool("key", "Print")
         overlay_up(d, shell)
         region(d)
-        latest(shell, "the screenshot", lambda r: r["title"] == "Screenshot" and r["marks"] == 1)
+        # The editor the capture started, not the one before it, which reported a screenshot too.
+        latest(shell, "the screenshot",
+               lambda r: r["title"] == "Screenshot" and r["marks"] == 1 and r["at"] > asked)
         if marked:
             window, drawn = draw(d, shell, 1)
             wait_copy(d, drawn["fingerprint"])
