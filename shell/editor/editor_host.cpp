@@ -20,6 +20,7 @@
 #include "editor/page.h"
 #include "editor/page_scheme.h"
 #include "editor/page_scripts.h"
+#include "editor/page_text.h"
 #include "editor/recovery_keeper.h"
 
 namespace nestrel {
@@ -68,12 +69,7 @@ void EditorHost::start() {
       recoveryFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")),
       [this](std::function<void(std::optional<QString>)> then) {
         if (!window_) return then(std::nullopt);
-        window_->page()->runJavaScript(QString::fromUtf8(DOCUMENT_TEXT),
-                                       [then = std::move(then)](const QVariant& value) {
-                                         if (value.typeId() != QMetaType::QString)
-                                           return then(std::nullopt);
-                                         then(value.toString());
-                                       });
+        readDocumentText(window_->page(), std::move(then));
       },
       this);
   window_->setWindowIcon(QApplication::windowIcon());

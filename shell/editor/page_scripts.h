@@ -15,13 +15,6 @@ inline constexpr const char* FINGERPRINT = R"((() => {
   return t.length + ':' + (h >>> 0);
 })())";
 
-// The document's text for its recovery copy; null until the editor runs, or when the writer
-// refuses the document.
-inline constexpr const char* DOCUMENT_TEXT = R"((() => {
-  if (!window.nestrel) return null;
-  try { return window.nestrel.text(); } catch (e) { return null; }
-})())";
-
 // The document's title as the title field shows it.
 inline constexpr const char* TITLE = R"((() => {
   const field = document.getElementById('title');
