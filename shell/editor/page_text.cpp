@@ -1,5 +1,5 @@
 // The text is written once into a variable of the page and read back a slice at a time; the page
-// keeps nothing of it afterwards. Slices stay far below what one answer can carry.
+// keeps nothing of it afterwards.
 #include "editor/page_text.h"
 
 #include <QPointer>
