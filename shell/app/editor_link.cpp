@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "app/editor_process.h"
+#include "app/recovery_offer.h"
 #include "app/shell.h"
 #include "common/diagnostics.h"
 #include "core/events.h"
@@ -60,6 +61,11 @@ void Shell::handleEditorMessage(const ChannelMessage& message) {
   } else if (message.type == "shown") {
     if (h.value("visible", false)) {
       editorShown(life_);
+      // The offer of recovered work stays in front of the editor that a start brought up.
+      if (offer_ && offer_->isVisible()) {
+        offer_->raise();
+        offer_->activateWindow();
+      }
       // Back on screen (a pin opened in it, a second launch): closing it decides again.
       quitAfterPins_ = false;
     } else {
@@ -94,6 +100,8 @@ void Shell::editorEnded(bool failed) {
   if (failed && !closing_) {
     say("the editor ended unexpectedly; a capture still goes to the clipboard, and the next one "
         "starts the editor again");
+    // Its unsaved work is in its recovery copy: offered at once, not at the next start.
+    offerRecovery();
   }
 }
 

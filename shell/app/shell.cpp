@@ -83,7 +83,12 @@ void Shell::start() {
   }
   // Outside tray mode the editor is what a person started nestrel for.
   if (!isTrayMode(args_)) present_main_window();
-  if (wantsCapture(args_)) captureWith(captureOptions(args_));
+  if (wantsCapture(args_)) {
+    captureWith(captureOptions(args_));
+  } else {
+    // A capture launch goes straight to the overlay; the next ordinary start offers the work.
+    offerRecovery();
+  }
   if (const auto path = candidateDocument(args_); path && somethingExistsAt(*path)) {
     try {
       const Json document = toJson(read_document(*path));

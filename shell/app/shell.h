@@ -31,6 +31,8 @@ namespace nestrel {
 
 class Countdown;
 class EditorProcess;
+class RecoveryOffer;
+struct RecoveredDocument;
 class KeyWatch;
 class Overlay;
 class TextReader;
@@ -107,6 +109,11 @@ class Shell : public QObject, public Host {
   // A picture opened in the editor as a fresh screenshot.
   void editPicture(std::shared_future<std::string> png);
 
+  // Work an editor left unsaved when it crashed or was killed (shell_recovery.cpp): offered at
+  // start and when the editor ends unexpectedly, each copy opened in the editor on request.
+  void offerRecovery();
+  bool openRecovered(const RecoveredDocument& copy, std::string text);
+
   std::vector<std::string> args_;
   CaptureSlot slot_;
   CommandTable table_;
@@ -120,6 +127,7 @@ class Shell : public QObject, public Host {
   bool lastRegionWanted_ = false;             // set for the capture under way
   std::int64_t desktopX_ = 0, desktopY_ = 0;  // the frozen desktop's origin on the virtual screen
   QPointer<Countdown> countdown_;
+  QPointer<RecoveryOffer> offer_;
 
   EditorProcess* editor_ = nullptr;
   EditorLife life_;

@@ -14,25 +14,18 @@
 #include "common/diagnostics.h"
 #include "core/base64.h"
 #include "core/events.h"
+#include "core/recovery.h"
 #include "editor/bridge.h"
 #include "editor/main_window.h"
 #include "editor/page.h"
 #include "editor/page_scheme.h"
+#include "editor/page_scripts.h"
+#include "editor/page_text.h"
+#include "editor/recovery_keeper.h"
 
 namespace nestrel {
 
 namespace {
-
-// A fingerprint of the page's document: its text's length and FNV-1a hash. Null until the
-// editor runs; a document the writer cannot write never matches a kept one.
-constexpr const char* FINGERPRINT = R"((() => {
-  if (!window.nestrel) return null;
-  let t;
-  try { t = window.nestrel.text(); } catch (e) { return 'unwritable'; }
-  let h = 0x811c9dc5;
-  for (let i = 0; i < t.length; i++) { h ^= t.charCodeAt(i); h = Math.imul(h, 16777619); }
-  return t.length + ':' + (h >>> 0);
-})())";
 
 // A replaced document shows once its picture is decoded, which can take a while for a 4K one.
 constexpr int CHANGE_POLL_MS = 100;
@@ -44,7 +37,7 @@ EditorHost::EditorHost(int channel) : link_(new ChannelLink(channel, this)) {
   connect(link_, &ChannelLink::received, this, &EditorHost::received);
   // Without nestrel nothing can be saved, copied or captured any more: the editor goes with it,
   // as it went when both were one program.
-  connect(link_, &ChannelLink::closed, this, [] { QCoreApplication::exit(0); });
+  connect(link_, &ChannelLink::closed, this, [this] { quitKeepingWork(); });
   idle_.setSingleShot(true);
   // A test hook: the tests cannot wait a minute for every editor to end.
   bool shorter = false;
@@ -53,6 +46,11 @@ EditorHost::EditorHost(int channel) : link_(new ChannelLink(channel, this)) {
                                         : std::chrono::milliseconds(EDITOR_IDLE_LIMIT);
   idle_.setInterval(idleLimit_);
   connect(&idle_, &QTimer::timeout, this, &EditorHost::checkIdle);
+  // A save that a close asked for reaches nestrel at once, or the page could not start it and
+  // has said why; a later save of the person's own must not close the window.
+  saveForClose_.setSingleShot(true);
+  saveForClose_.setInterval(10000);
+  connect(&saveForClose_, &QTimer::timeout, this, [this] { closeAfterSave_ = false; });
 }
 
 EditorHost::~EditorHost() {
@@ -66,7 +64,14 @@ void EditorHost::start() {
     this->dispatch(bridge, id, name, args);
   };
   auto* page = new ShellPage(profile_, dispatch, nullptr);
-  window_ = new MainWindow(page, [this] { tell("closed"); });
+  window_ = new MainWindow(page, [this] { closeAsked(); });
+  keeper_ = new RecoveryKeeper(
+      recoveryFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")),
+      [this](std::function<void(std::optional<QString>)> then) {
+        if (!window_) return then(std::nullopt);
+        readDocumentText(window_->page(), std::move(then));
+      },
+      this);
   window_->setWindowIcon(QApplication::windowIcon());
   window_->onVisibility([this](bool visible) { visibilityChanged(visible); });
   page->load(pageUrl(NESTREL_MAIN_PAGE));
@@ -84,12 +89,18 @@ void EditorHost::tell(const char* type, Json fields) {
 
 void EditorHost::dispatch(Bridge* bridge, int id, const QString& name,
                           const QString& argumentsJson) {
+  if (answerHere(bridge, id, name)) return;
   if (!link_->connected()) {
     bridge->answer(id, false, "nestrel is not running");
     return;
   }
   const long long number = nextId_++;
   pending_[number] = Pending{bridge, id, name.toStdString()};
+  if (closeAfterSave_ && name == QStringLiteral("save_document")) {
+    closeAfterSave_ = false;
+    saveForClose_.stop();
+    pending_[number].closesWindow = true;
+  }
   const QByteArray arguments = argumentsJson.toUtf8();
   link_->send({{"type", "command"}, {"id", number}, {"name", name.toStdString()}},
               std::string_view(arguments.constData(), static_cast<std::size_t>(arguments.size())));
@@ -117,7 +128,12 @@ void EditorHost::handle(const ChannelMessage& message) {
           pending.id, ok,
           QByteArray(message.body.data(), static_cast<qsizetype>(message.body.size())));
     }
-    if (ok && pending.name == "save_document" && message.body != "null") noteKept();
+    if (ok && pending.name == "save_document" && message.body != "null") {
+      // Saved: the copy goes, and the window a close asked to save for goes too. A save that
+      // failed or was cancelled keeps the window, its message on the status line.
+      noteKept(pending.closesWindow ? std::function<void()>([this] { finishClose(); })
+                                    : std::function<void()>());
+    }
   } else if (message.type == "event") {
     relay(message);
   } else if (message.type == "hide") {
@@ -127,7 +143,7 @@ void EditorHost::handle(const ChannelMessage& message) {
   } else if (message.type == "restore") {
     restore(h.value("maximize", false));
   } else if (message.type == "quit") {
-    QCoreApplication::exit(0);
+    quitKeepingWork();
   } else {
     say("refused a message from nestrel: unknown type " + message.type);
   }
@@ -146,8 +162,15 @@ void EditorHost::relay(const ChannelMessage& message) {
   } else {
     payload = QByteArray(message.body.data(), static_cast<qsizetype>(message.body.size()));
   }
-  const bool replaces = name == EVENT_CAPTURED || name == EVENT_OPENED;
-  if (replaces) {
+  if (name == EVENT_CAPTURE_COPIED) captureCopied_ = message.body == "true";
+  // A recovered document is unsaved work, never a kept one: its copy goes on where it was.
+  const std::string recovered = message.header.value("recovery", std::string());
+  if (name == EVENT_OPENED && !recovered.empty()) keeper_->continueCopy(recovered);
+  if (name == EVENT_CAPTURED || name == EVENT_OPENED) recovered_ = !recovered.empty();
+  // A screenshot is kept once it is on the clipboard; one the clipboard refused is not.
+  const bool kept =
+      (name == EVENT_CAPTURED && captureCopied_) || (name == EVENT_OPENED && recovered.empty());
+  if (kept) {
     // Asked before the event goes: the page replaces its document only once it has decoded the
     // picture, so this is the document the event replaces.
     askPage([this](std::optional<std::string> before) {
@@ -215,19 +238,25 @@ void EditorHost::askPage(std::function<void(std::optional<std::string>)> then) {
                                  });
 }
 
-void EditorHost::noteKept() {
-  askPage([this](std::optional<std::string> now) {
-    if (!now) return;
-    kept_ = now;
-    life_.unsaved = false;
+void EditorHost::keep(std::string fingerprint, bool deliberate) {
+  if (recovered_ && !deliberate) return;
+  recovered_ = false;
+  kept_ = std::move(fingerprint);
+  life_.unsaved = false;
+  keeper_->setKept(kept_);
+}
+
+void EditorHost::noteKept(std::function<void()> then) {
+  askPage([this, then = std::move(then)](std::optional<std::string> now) {
+    if (now) keep(*now, true);
+    if (then) then();
   });
 }
 
 void EditorHost::noteKeptOnceChanged(std::string before, int triesLeft) {
   askPage([this, before, triesLeft](std::optional<std::string> now) {
     if ((now && *now != before) || (triesLeft <= 0 && now)) {
-      kept_ = now;
-      life_.unsaved = false;
+      keep(*now);
       return;
     }
     if (triesLeft <= 0) return;
@@ -253,7 +282,8 @@ void EditorHost::checkIdle() {
     life_.unsaved = !now || !kept_ || *now != *kept_;
     if (idleEditorEnds(life_, LifeClock::now(), idleLimit_)) {
       tell("ending");
-      QCoreApplication::exit(0);
+      keeper_->discard();
+      QCoreApplication::exit(0);  // the keeper's last removal is done before the program ends
       return;
     }
     if (window_ && !window_->isVisible()) idle_.start();

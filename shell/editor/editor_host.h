@@ -21,6 +21,7 @@ namespace nestrel {
 class Bridge;
 class ChannelLink;
 class MainWindow;
+class RecoveryKeeper;
 
 class EditorHost : public QObject {
   Q_OBJECT
@@ -45,12 +46,27 @@ class EditorHost : public QObject {
   void visibilityChanged(bool visible);
 
   // Whether the page's document is what was last opened, saved or captured; asked of the page.
-  void noteKept();
+  // `then` runs once it is noted.
+  void noteKept(std::function<void()> then = {});
+  // `deliberate`: a save or a discard, which also ends a recovered document's standing as work.
+  void keep(std::string fingerprint, bool deliberate = false);
   void noteKeptOnceChanged(std::string before, int triesLeft);
   void noteKeptAfterStart(int triesLeft);
   void askPage(std::function<void(std::optional<std::string>)> then);
   void checkIdle();
   void runTestScript();
+
+  // Commands the editor program answers itself rather than nestrel (editor_close.cpp).
+  bool answerHere(Bridge* bridge, int id, const QString& name);
+  void openSettings(Bridge* bridge, int id);
+  // A close of the window: asked about unsaved work, then hidden (editor_close.cpp).
+  void closeAsked();
+  void askAboutUnsaved(const QString& title);
+  void saveThenClose();
+  void discardThenClose();
+  void finishClose();
+  // Ends the program once the recovery copy waiting, if any, is written.
+  void quitKeepingWork();
 
   ChannelLink* link_ = nullptr;
   QWebEngineProfile* profile_ = nullptr;
@@ -60,6 +76,7 @@ class EditorHost : public QObject {
     QPointer<Bridge> bridge;
     int id;
     std::string name;
+    bool closesWindow = false;  // the save a close asked for: the window goes once it is saved
   };
   std::map<long long, Pending> pending_;
   long long nextId_ = 1;
@@ -67,6 +84,16 @@ class EditorHost : public QObject {
   std::optional<std::string> kept_;  // the fingerprint of the document last kept
   QTimer idle_;
   std::chrono::milliseconds idleLimit_;
+  RecoveryKeeper* keeper_ = nullptr;
+  // Whether nestrel put the last capture on the clipboard: only then is the screenshot kept.
+  bool captureCopied_ = false;
+  // A close asked to save: the next save the page sends closes the window once it is written.
+  bool closeAfterSave_ = false;
+  QTimer saveForClose_;
+  bool asking_ = false;  // the close question is on screen
+  // The document is one recovered after a crash: whatever the page shows first is work, not the
+  // start document, until it is saved or discarded or another document replaces it.
+  bool recovered_ = false;
 };
 
 }  // namespace nestrel

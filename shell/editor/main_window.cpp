@@ -12,8 +12,8 @@
 
 namespace nestrel {
 
-MainWindow::MainWindow(ShellPage* page, std::function<void()> closed)
-    : page_(page), view_(new QWebEngineView(this)), closed_(std::move(closed)) {
+MainWindow::MainWindow(ShellPage* page, std::function<void()> closeAsked)
+    : page_(page), view_(new QWebEngineView(this)), closeAsked_(std::move(closeAsked)) {
   setObjectName(MAIN_WINDOW.label);
   setWindowTitle(MAIN_WINDOW.title);
   // The page's own surface colour behind it, so the window never flashes white while loading.
@@ -33,11 +33,9 @@ MainWindow::MainWindow(ShellPage* page, std::function<void()> closed)
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  // Outside tray mode nestrel ends both programs; in it the window only hides. Either way the
-  // document is still here until nestrel says so.
+  // Unsaved work is asked about first; the document is still here until nestrel says so.
   event->ignore();
-  hide();
-  if (closed_) closed_();
+  if (closeAsked_) closeAsked_();
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

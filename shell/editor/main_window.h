@@ -1,4 +1,5 @@
-// The editor's window: one web view on the editor page. Closing it only hides it: nestrel decides
+// The editor's window: one web view on the editor page. A close from the window system is only a
+// request: the editor program asks about unsaved work, hides the window, and nestrel decides
 // whether that ends the program.
 #pragma once
 
@@ -15,8 +16,8 @@ class MainWindow : public QWidget {
   Q_OBJECT
 
  public:
-  // `closed` runs after a close from the window system has hidden the window.
-  MainWindow(ShellPage* page, std::function<void()> closed);
+  // `closeAsked` runs when the window system asks to close the window, which stays as it is.
+  MainWindow(ShellPage* page, std::function<void()> closeAsked);
   ShellPage* page() const { return page_; }
   // Runs with true when the window is shown, with false when it is hidden.
   void onVisibility(std::function<void(bool)> changed) { visibility_ = std::move(changed); }
@@ -29,7 +30,7 @@ class MainWindow : public QWidget {
  private:
   ShellPage* page_;
   QWebEngineView* view_;
-  std::function<void()> closed_;
+  std::function<void()> closeAsked_;
   std::function<void(bool)> visibility_;
 };
 

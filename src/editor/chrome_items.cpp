@@ -38,6 +38,7 @@ std::vector<const CommandRow*> barCommands(const Editor& editor) {
     if (row.id == "deselect" || row.id == "paste-image") continue;
     if (row.id == "capture" && !canCapture(editor)) continue;
     if (row.id == "copy-text" && !can(editor, "read-text")) continue;
+    if (row.id == "settings" && !can(editor, "settings")) continue;
     rows.push_back(&row);
   }
   return rows;

@@ -46,7 +46,7 @@ void deselect(Editor& editor) {
   paint(editor);
 }
 
-const std::array<ActionRow, 19> ACTIONS{{
+const std::array<ActionRow, 20> ACTIONS{{
     {"undo", travel<&History::undo>},
     {"redo", travel<&History::redo>},
     {"delete", deleteSelection},
@@ -63,6 +63,7 @@ const std::array<ActionRow, 19> ACTIONS{{
     {"export-png", exportPngCommand},
     {"paste-image", pasteImageCommand},
     {"zoom-fit", fit},
+    {"settings", settingsCommand},
     {"capture", captureCommand},
     {"clear-cancel", clearCancel},
     {"clear-now", clearNow},
@@ -81,6 +82,7 @@ std::string lower(std::string_view text) {
 bool offered(const Editor& editor, std::string_view id) {
   if (id == "capture") return canCapture(editor);
   if (id == "copy-text") return can(editor, "read-text");
+  if (id == "settings") return can(editor, "settings");
   return true;
 }
 

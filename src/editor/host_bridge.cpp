@@ -72,7 +72,8 @@ bool isShell(const Editor& editor) {
 }
 
 bool can(const Editor& editor, std::string_view capability) {
-  if (capability == "capture" || capability == "associate" || capability == "read-text") {
+  if (capability == "capture" || capability == "associate" || capability == "read-text" ||
+      capability == "settings") {
     return isShell(editor);
   }
   if (capability == "copy-out") {
@@ -161,7 +162,28 @@ void copyText(Editor& editor, const std::string& png, Then<std::size_t> then) {
           then.failed});
 }
 
+void openSettings(Editor& editor, Then<bool> then) {
+  invoke(editor, "open_settings", {}, nullptr,
+         {[then](const Json&) { then.done(true); }, then.failed});
+}
+
 }  // namespace shell
+
+void tellChanges(Editor& editor) {
+  const std::uint64_t changes = editor.state.history.changes();
+  if (changes == editor.host.changesTold) return;
+  editor.host.changesTold = changes;
+  if (editor.host.shell) editor.host.shell->changed();
+}
+
+void settingsCommand(Editor& editor) {
+  if (!can(editor, "settings")) return;
+  shell::openSettings(editor, {[](bool) {},
+                               [&editor](const Failure& failure) {
+                                 say(editor, "could not open the settings: " + failure.message,
+                                     MessageKind::Bad);
+                               }});
+}
 
 Unsubscribe onCapture(Editor& editor, std::function<void()> handler) {
   return listen(editor, "nestrel://capture", [handler](const Json&) { handler(); });
@@ -232,9 +254,12 @@ void opened(Editor& editor, const Json& payload) {
 
 void handOver(Editor& editor, const shell::OpenedDocument& document) {
   if (document.text) {
-    // A document from the system or the dialog keeps its path, so Save writes back to it.
+    // A document from the system or the dialog keeps its path, so Save writes back to it; one
+    // without a path (a recovered copy) has no file yet, and Save asks where.
+    std::optional<std::string> file;
+    if (!document.path.empty()) file = document.path;
     try {
-      adopt(editor, loadText(*document.text, document.name), document.path);
+      adopt(editor, loadText(*document.text, document.name), file);
     } catch (const Refusal& e) {
       sayOpenFailed(editor, {e.what(), std::string(REFUSAL)});
     } catch (const std::exception& e) {

@@ -22,7 +22,8 @@ void attachHost(Editor& editor, Files& files, Shell* shell);
 
 // Decided once at start-up: whether the shell's command channel was there.
 bool isShell(const Editor& editor);
-// "capture", "associate" and "read-text" (the shell reads a picture's text) inside the shell;
+// "capture", "associate", "read-text" (the shell reads a picture's text) and "settings" (the
+// desktop program has settings of its own) inside the shell;
 // "copy-out" inside the shell or where the page can put images on the clipboard; "save" and
 // "open" always; nothing else.
 bool can(const Editor& editor, std::string_view capability);
@@ -58,6 +59,8 @@ void captureRegion(Editor& editor, Then<bool> then);
 void copyImage(Editor& editor, const std::string& png, Then<bool> then);
 // The shell reads the PNG's text onto the clipboard; completes with how many lines it copied.
 void copyText(Editor& editor, const std::string& png, Then<std::size_t> then);
+// The desktop program's settings window opens.
+void openSettings(Editor& editor, Then<bool> then);
 
 }  // namespace shell
 
@@ -68,6 +71,13 @@ Unsubscribe onCaptureCopied(Editor& editor, std::function<void(bool)> handler);
 Unsubscribe onCaptured(Editor& editor, std::function<void(ImageSource)> handler);
 Unsubscribe onPrintKey(Editor& editor, std::function<void(bool)> handler);
 Unsubscribe onOpened(Editor& editor, std::function<void(const Json&)> handler);
+
+// Tells the shell that the document changed since it last heard, if it did; part of every
+// repaint, the one place every change of the document ends in.
+void tellChanges(Editor& editor);
+
+// The "settings" command: the desktop program's settings, inside the shell only.
+void settingsCommand(Editor& editor);
 
 // The editor's handlers of those events.
 void captured(Editor& editor, const ImageSource& source);

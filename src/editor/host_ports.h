@@ -2,6 +2,7 @@
 // clipboard, and the desktop shell's command channel. The page implements them; tests use doubles.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -87,6 +88,9 @@ class Shell {
   // Subscribes to an event; returns what ends the subscription.
   virtual std::function<void()> listen(std::string_view event,
                                        std::function<void(const Json& payload)> handler) = 0;
+  // The document changed: the desktop program keeps a recovery copy of unsaved work. Nothing
+  // answers, and nothing waits.
+  virtual void changed() {}
 };
 
 // What the editor holds of its host: set once before start-up, never changed.
@@ -95,6 +99,8 @@ struct HostLink {
   Shell* shell = nullptr;  // none in a plain page
   // Whether the shell managed to put the last capture on the clipboard.
   bool captureWasCopied = false;
+  // The history's count of changes when the shell last heard of one.
+  std::uint64_t changesTold = 0;
 };
 
 }  // namespace nestrel

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "editor/chrome.h"
+#include "editor/host_bridge.h"
 #include "editor/messages.h"
 #include "editor/overlay.h"
 #include "editor/redact.h"
@@ -137,6 +138,7 @@ void paint(Editor& editor) {
   paintCaret(editor);
   releaseSources(editor);
   holdForRedaction(editor);
+  tellChanges(editor);
 }
 
 }  // namespace nestrel

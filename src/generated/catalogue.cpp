@@ -28,7 +28,7 @@ const std::array<ToolRow, 11> TOOLS{{
      "Click to place the next number. Set the number in the bar to start again", "none", ""},
 }};
 
-const std::array<CommandRow, 17> COMMANDS{{
+const std::array<CommandRow, 18> COMMANDS{{
     {"undo", "Undo", "none", "undo", "mod+z"},
     {"redo", "Redo", "none", "redo", "mod+shift+z"},
     {"delete", "Delete", "none", "delete", "Delete"},
@@ -45,6 +45,7 @@ const std::array<CommandRow, 17> COMMANDS{{
     {"export-png", "Export as PNG", "PNG", "none", "mod+shift+e"},
     {"paste-image", "Paste image", "none", "none", "mod+v"},
     {"zoom-fit", "Fit", "none", "fit", "0"},
+    {"settings", "Settings…", "none", "settings", "mod+,"},
     {"capture", "Capture screen", "none", "capture", "mod+shift+s"},
 }};
 

@@ -45,7 +45,7 @@ struct PaletteRow {
 };
 
 extern const std::array<ToolRow, 11> TOOLS;        // in bar order
-extern const std::array<CommandRow, 17> COMMANDS;  // in catalogue order
+extern const std::array<CommandRow, 18> COMMANDS;  // in catalogue order
 extern const std::array<ToggleRow, 2> TOGGLES;     // in bar order
 extern const std::array<PaletteRow, 16> PALETTE;   // in bar order
 

@@ -3,7 +3,7 @@
 
 namespace nestrel {
 
-const std::array<IconRow, 27> ICONS{{
+const std::array<IconRow, 28> ICONS{{
     {"cursor", "M6 4l11 6-4.6 1.3L11 16z"},
     {"pen", "M4 20l1-4L15 6l3 3L8 19zM13 8l3 3"},
     {"line", "M5 19L19 5"},
@@ -27,6 +27,7 @@ const std::array<IconRow, 27> ICONS{{
     {"crop", "M6 2v14a2 2 0 002 2h14M2 6h14a2 2 0 012 2v14"},
     {"copy", "M9 9h11v11H9zM5 15V5h10M12 12.5v4M10 14.5h4"},
     {"copy-text", "M9 9h11v11H9zM5 15V5h10M12 12h5M14.5 12v5"},
+    {"settings", "M4 6h9M17 6h3M15 4v4M4 12h3M11 12h9M9 10v4M4 18h11M19 18h1M17 16v4"},
     {"clear",
      "M7.5 18.5l-3.1-3.1a1.5 1.5 0 010-2.1l8.6-8.6a1.5 1.5 0 012.1 0l3.6 3.6a1.5 1.5 0 010 "
      "2.1l-8.1 8.1zM20 18.5H8M9 9.5l6.5 6.5"},

@@ -12,7 +12,7 @@ struct IconRow {
   std::string_view path;
 };
 
-extern const std::array<IconRow, 27> ICONS;
+extern const std::array<IconRow, 28> ICONS;
 
 // The path data of a symbol, or nothing when there is no such icon (a button then shows words).
 std::optional<std::string_view> iconPath(std::string_view symbol);

@@ -26,16 +26,21 @@ void History::record(const GraphicDocument& doc) {
 
 void History::record(GraphicDocument&& doc) {
   past_.push_back(std::move(doc));
+  ++changes_;
   while (past_.size() > limit_) past_.pop_front();
   future_.clear();
 }
 
 std::optional<GraphicDocument> History::undo(const GraphicDocument& live) {
-  return step(past_, future_, live);
+  std::optional<GraphicDocument> taken = step(past_, future_, live);
+  if (taken) ++changes_;
+  return taken;
 }
 
 std::optional<GraphicDocument> History::redo(const GraphicDocument& live) {
-  return step(future_, past_, live);
+  std::optional<GraphicDocument> taken = step(future_, past_, live);
+  if (taken) ++changes_;
+  return taken;
 }
 
 }  // namespace nestrel

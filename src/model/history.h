@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <optional>
 
@@ -37,8 +38,13 @@ class History {
   std::optional<GraphicDocument> undo(const GraphicDocument& live);
   std::optional<GraphicDocument> redo(const GraphicDocument& live);
 
+  // How many changes went through the history: every record and every step taken. A host that
+  // keeps a copy of the document compares it to know whether the document may have changed.
+  std::uint64_t changes() const { return changes_; }
+
  private:
   std::size_t limit_;
+  std::uint64_t changes_ = 0;
   std::deque<GraphicDocument> past_;
   std::deque<GraphicDocument> future_;
 };

@@ -198,6 +198,8 @@ class PageShell : public Shell {
     return [stop]() mutable { stop(); };
   }
 
+  void changed() override { adapter_.call<void>("changed"); }
+
   void deliver(int id, const val& payload, bool isText) {
     auto found = listeners_.find(id);
     if (found == listeners_.end()) return;

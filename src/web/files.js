@@ -216,6 +216,10 @@ function shellAdapter(editor) {
         (answer) => editor.filesDone(id, JSON.stringify(answer === undefined ? null : answer)),
         (error) => editor.filesFailed(id, String(error && error.message ? error.message : error), ''));
     },
+    // A notice, not a question: the desktop program takes a recovery copy when it suits it.
+    changed() {
+      channel.invoke('document_changed', {}).catch(() => {});
+    },
     listen(id, event) {
       return channel.listen(event, (payload) => {
         if (typeof payload === 'string') editor.shellEvent(id, payload, true);

@@ -391,3 +391,45 @@ test('inside the shell: a capture becomes a screenshot to point at, and Save ask
   assert.equal(await page.evaluate(() => nestrel.state.doc.title), 'Untitled');
   assert.deepEqual(problems, []);
 });
+
+test('inside the shell: each change of the document is told to the desktop program, and Settings… asks it', async () => {
+  const { page, problems } = await openEditor(browser.context, fakeShell);
+  const told = () => page.evaluate(() => window.__calls.filter((c) => c.command === 'document_changed').length);
+  assert.equal(await told(), 0, 'the start document is no change');
+
+  // A rectangle drawn with the real mouse, the tool armed with its key.
+  const canvas = await page.locator('#canvas').boundingBox();
+  await page.mouse.click(canvas.x + 5, canvas.y + 5);
+  await page.keyboard.press('r');
+  await page.mouse.move(canvas.x + 300, canvas.y + 200);
+  await page.mouse.down();
+  await page.mouse.move(canvas.x + 380, canvas.y + 260, { steps: 5 });
+  assert.equal(await told(), 0, 'a drag under way is told at its release');
+  await page.mouse.up();
+  await page.waitForFunction(() => window.__calls.some((c) => c.command === 'document_changed'));
+  assert.equal(await told(), 1);
+
+  await page.keyboard.press('0');  // the view is no part of the document
+  await page.mouse.wheel(0, 120);
+  await page.keyboard.press('Control+z');
+  await page.waitForFunction(() => window.__calls.filter((c) => c.command === 'document_changed').length === 2);
+  assert.equal(await told(), 2, 'only the undo was a change');
+
+  const button = page.locator('#settings');
+  assert.equal(await button.getAttribute('title'), 'Settings… (Ctrl+,)');
+  await button.click();
+  await page.waitForFunction(() => window.__calls.some((c) => c.command === 'open_settings'));
+  await page.evaluate(() => { window.__answers.open_settings = { fail: 'nestrel was not found beside the editor' }; });
+  await page.keyboard.press('Control+,');
+  await page.waitForFunction(() => document.getElementById('message').className === 'bad');
+  assert.deepEqual(await message(page),
+    { text: 'could not open the settings: nestrel was not found beside the editor', kind: 'bad' });
+  assert.deepEqual(problems, []);
+});
+
+test('in a plain page there is no Settings…', async () => {
+  const { page, problems } = await openEditor(browser.context);
+  assert.equal(await page.locator('#settings').count(), 0);
+  await page.keyboard.press('Control+,');
+  assert.deepEqual(problems, []);
+});

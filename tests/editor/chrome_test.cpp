@@ -76,7 +76,8 @@ TEST(EditorChrome, TheBarInItsOrder) {
 
   Harness shell(Platform{false, false, true});
   const std::vector<Json> commands = buttons(shell, "g-commands");
-  EXPECT_EQ(commands.size(), 15u);
+  EXPECT_EQ(commands.size(), 16u);
+  EXPECT_EQ(attribute(commands[commands.size() - 2], "id"), "settings");
   EXPECT_EQ(attribute(commands.back(), "id"), "capture");
 }
 

@@ -103,6 +103,7 @@ struct FakeShell : Shell {
   std::map<std::string, Json> answers;
   std::map<std::string, std::string> fails;
   std::map<std::string, std::vector<std::function<void(const Json&)>>> handlers;
+  int changes = 0;  // change notices received
 
   void invoke(std::string_view command, const JsonObject& args, const std::string* bytes,
               Then<Json> then) override {
@@ -119,6 +120,7 @@ struct FakeShell : Shell {
     handlers[std::string(event)].push_back(std::move(handler));
     return [] {};
   }
+  void changed() override { ++changes; }
   void fire(const std::string& event, const Json& payload) {
     for (auto& handler : handlers[event]) handler(payload);
   }

@@ -73,6 +73,21 @@ TEST(HistoryStacks, NothingToTake) {
   EXPECT_TRUE(history.future().empty()) << "a refused step must not keep the live document";
 }
 
+TEST(HistoryStacks, EveryChangeThroughItIsCounted) {
+  History history(2);
+  GraphicDocument live = titled(0);
+  EXPECT_EQ(history.changes(), 0u);
+  history.record(titled(1));
+  history.record(titled(2));
+  history.record(titled(3));  // beyond the limit: still a change
+  EXPECT_EQ(history.changes(), 3u);
+  live = *history.undo(live);
+  live = *history.redo(live);
+  EXPECT_EQ(history.changes(), 5u);
+  EXPECT_FALSE(history.redo(live));
+  EXPECT_EQ(history.changes(), 5u) << "a step that could not be taken changed nothing";
+}
+
 TEST(HistoryStacks, UndoRedoRoundTrip) {
   History history;
   GraphicDocument live = newDocument();

@@ -265,6 +265,9 @@ class Driver:
             time.sleep(0.1)
         shutil.rmtree(self.runtime)
         self.runtime.mkdir(mode=0o700)
+        # Work a scenario left unsaved would be offered for recovery at the next one's start.
+        for state in (self.temp / "home" / ".local" / "state", self.temp / "state"):
+            shutil.rmtree(state, ignore_errors=True)
 
     def run(self, name, scenario):
         self.fresh_runtime()
@@ -581,8 +584,9 @@ def main():
     import exact
     import look
     import pin_text
+    import recovery
     try:
-        for name, scenario in capture.SCENARIOS + end_to_end.SCENARIOS + look.SCENARIOS + exact.SCENARIOS + editor_life.SCENARIOS + pin_text.SCENARIOS + [("starts clean", starts_clean), ("command channel", drives_commands),
+        for name, scenario in capture.SCENARIOS + end_to_end.SCENARIOS + look.SCENARIOS + exact.SCENARIOS + editor_life.SCENARIOS + pin_text.SCENARIOS + recovery.SCENARIOS + [("starts clean", starts_clean), ("command channel", drives_commands),
                                ("second launches", hands_over), ("capture launches", asks_for_capture),
                                ("files through the shell", lambda d: opens_and_saves(d, check)),
                                ("start after a crash", after_a_crash),

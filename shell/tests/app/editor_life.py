@@ -81,8 +81,9 @@ def on_demand(d):
 
 
 def unsaved_work_stays(d):
-    """Marks that are neither saved nor on the clipboard keep the hidden editor, and a second launch
-    brings them back on screen."""
+    """Marks that are neither saved nor on the clipboard keep the editor: closing its window asks
+    first (Cancel keeps the window), nothing ends it meanwhile, and a second launch brings it to
+    the front with them."""
     desktop_without_print_binding(d)
     shell = started(d)
     d.desktop.xdotool("key", "Print")
@@ -99,9 +100,12 @@ def unsaved_work_stays(d):
                       str(cy), "mousemove", str(cx + 80), str(cy + 40), "mouseup", "1")
     shell.wait_record(lambda r: r.get("marks") == 2, "the arrow drawn on the screenshot")
     d.desktop.close_window(window)
-    d.desktop.wait_visible(False)
+    d.desktop.wait_visible(True, name="^Unsaved changes$")
+    d.desktop.xdotool("key", "Escape")
+    d.desktop.wait_visible(False, name="^Unsaved changes$")
     time.sleep(IDLE_MS / 1000 * 3)
-    check(len(editor_pids(shell)) == 1, "the hidden editor with unsaved marks ended")
+    check(d.desktop.visible(), "Cancel did not keep the window")
+    check(len(editor_pids(shell)) == 1, "the editor with unsaved marks ended")
     code, _, _ = d.launch()
     check(code == 0, f"the second launch exited with {code}")
     d.desktop.wait_visible(True)
