@@ -5,6 +5,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -238,7 +239,7 @@ void SettingsWindow::load(const Settings& settings) {
   folder_->setPlaceholderText(QString::fromStdString(recallSaveFolder(Settings{})));
   pattern_->setText(QString::fromStdString(settings.namePattern));
   document_->setChecked(settings.saveDocument);
-  shortcut_->show(settings.shortcut);
+  shortcut_->showShortcut(settings.shortcut);
   printKey_->setChecked(settings.watchPrintKey);
   autostart_->setChecked(autostartOn());
   trayIcon_->setChecked(settings.trayIcon);

@@ -28,7 +28,7 @@ ShortcutField::ShortcutField(std::function<void(const Shortcut&)> pressed,
       "or F key");
 }
 
-void ShortcutField::show(const Shortcut& shortcut) {
+void ShortcutField::showShortcut(const Shortcut& shortcut) {
   setText(QString::fromStdString(shortcutText(shortcut)));
 }
 

@@ -16,7 +16,7 @@ class ShortcutField : public QLineEdit {
   // the text of why a combination cannot be a shortcut.
   ShortcutField(std::function<void(const Shortcut&)> pressed,
                 std::function<void(const QString&)> refused, QWidget* parent);
-  void show(const Shortcut& shortcut);
+  void showShortcut(const Shortcut& shortcut);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

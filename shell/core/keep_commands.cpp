@@ -3,6 +3,7 @@
 #include "core/keep_commands.h"
 
 #include <ctime>
+#include <functional>
 #include <future>
 
 #include "core/failure.h"

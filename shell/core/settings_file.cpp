@@ -120,6 +120,14 @@ std::optional<std::string> settingsPath(const char* xdgConfigHome, const char* h
 }
 
 LoadedSettings loadSettings(const std::string& path) {
+  std::error_code kind;
+  const auto status = std::filesystem::status(path, kind);
+  // A folder or a device opens for reading as if empty: it is no settings file to replace.
+  if (!kind && status.type() != std::filesystem::file_type::not_found &&
+      status.type() != std::filesystem::file_type::regular) {
+    const int code = status.type() == std::filesystem::file_type::directory ? EISDIR : EINVAL;
+    return {SettingsFile{}, "could not read " + path + ": " + osErrorText(code), false};
+  }
   errno = 0;
   std::ifstream in(path, std::ios::binary);
   if (!in) {

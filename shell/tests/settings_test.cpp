@@ -2,6 +2,8 @@
 // each bad value named once with its default used, and writes that change only what changed.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/settings.h"
 
 namespace nestrel {

@@ -2,6 +2,9 @@
 // that can never reach outside its folder, and the writes that never replace a file.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <filesystem>
 #include <thread>
