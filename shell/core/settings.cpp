@@ -167,8 +167,7 @@ std::optional<Shortcut> parseShortcut(std::string_view text) {
     const std::string_view part = text.substr(start, plus - start);
     if (plus == std::string_view::npos) {
       std::string key(part);
-      if (key.size() == 1)
-        key[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
+      for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
       if (!isKeyName(key)) return std::nullopt;
       shortcut.key = key;
       break;

@@ -35,11 +35,11 @@ std::uint16_t shortcutBase(const KeyMap& map, const Shortcut& shortcut) {
   if (shortcut.shift) base |= XCB_MOD_MASK_SHIFT;
   if (shortcut.alt) {
     const std::uint16_t alt = modifierFor(map, ALT_L);
-    base |= alt != 0 ? alt : XCB_MOD_MASK_1;
+    base |= alt != 0 ? alt : static_cast<std::uint16_t>(XCB_MOD_MASK_1);
   }
   if (shortcut.meta) {
     const std::uint16_t super = modifierFor(map, SUPER_L);
-    base |= super != 0 ? super : XCB_MOD_MASK_4;
+    base |= super != 0 ? super : static_cast<std::uint16_t>(XCB_MOD_MASK_4);
   }
   return base;
 }

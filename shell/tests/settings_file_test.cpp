@@ -87,7 +87,7 @@ TEST(SettingsFile, ADamagedFileIsNamedAndKeptThroughTheNextWrite) {
   EXPECT_THROW(readLastRegion(damaged.file), SettingsDamaged) << "x alone is no region";
   writeLastRegion(damaged.file, {1, 2, 3, 4});
   saveSettings(path, damaged.file);
-  EXPECT_EQ(contentsOf(path), "[last-region]\nx=1\ngarbage\ny=2\nwidth=3\nheight=4\n");
+  EXPECT_EQ(contentsOf(path), "[last-region]\nx=1\ny=2\nwidth=3\nheight=4\ngarbage\n");
 
   // A file that cannot be read is not to be written over.
   std::filesystem::remove(path);

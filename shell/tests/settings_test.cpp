@@ -86,7 +86,7 @@ TEST(Settings, DamagedAndHandEditedFiles) {
        0,
        [](const Settings& s) { return s.afterCapture == AfterCapture::Copy; }},
       {"a NUL byte and a lone CR",
-       std::string("[capture]\r\nafter=save\r\n\0\n", 24),
+       std::string("[capture]\r\nafter=save\r\n\0\n", 25),
        {},
        1,
        [](const Settings& s) { return s.afterCapture == AfterCapture::Save; }},

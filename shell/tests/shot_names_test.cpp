@@ -14,7 +14,8 @@
 #include "core/shot_document.h"
 #include "core/shot_names.h"
 #include "core/shot_save.h"
-#include "files/tolv.h"
+#include "files/reader.h"
+#include "model/scene.h"
 #include "tests/test_support.h"
 
 namespace nestrel {
@@ -141,11 +142,14 @@ TEST(ShotNames, SavingCountsUpAndRacesSafely) {
 
 TEST(ShotNames, TheDocumentBesideIsTheEditorsScreenshot) {
   const std::string text = screenshotDocument("\x89PNG-bytes", 640, 480);
-  EXPECT_NE(text.find("@vocab/graphic/v0"), std::string::npos);
-  EXPECT_NE(text.find("Screenshot"), std::string::npos);
+  EXPECT_TRUE(text.starts_with("%tolvex ")) << text;
   EXPECT_NE(text.find("data:image/png;base64,iVBORy1ieXRlcw=="), std::string::npos) << text;
-  const ReadDocument read = readDocument(text);
-  EXPECT_FALSE(read.name.empty());
+  // It reads back through the document reader, as the editor opens it: the picture alone, as
+  // the backdrop, at one unit per pixel.
+  const GraphicDocument doc = read(text);
+  EXPECT_EQ(doc.title, "Screenshot");
+  ASSERT_EQ(doc.scene.size(), 1u);
+  EXPECT_TRUE(isBackdrop(doc, &doc.scene[0]));
 }
 
 }  // namespace

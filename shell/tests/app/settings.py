@@ -167,7 +167,8 @@ def saves(d):
     exact(second.read_bytes(), boxes[1], second.name)
     exact(clipboard_png(d), boxes[1], "the clipboard")
     document = (folder / f"shot {day} (2).tolv").read_text()
-    check(document.startswith("@vocab/graphic/v0"), f"the document begins {document[:40]!r}")
+    check(document.startswith("%tolvex ") and 'title "Screenshot"' in document,
+          f"the document begins {document[:80]!r}")
     uri = re.search(r"data:image/png;base64,([A-Za-z0-9+/=]+)", document)
     check(uri and base64.b64decode(uri.group(1)) == second.read_bytes(),
           "the document does not hold the saved picture")
