@@ -192,6 +192,8 @@ SettingsWindow::SettingsWindow(
   languages_->setObjectName("languages");
   languages_->setMaximumHeight(110);
   for (const std::string& code : TextReader::installedLanguages()) {
+    // Orientation and script detection comes with the data but reads no text.
+    if (code == "osd") continue;
     auto* item = new QListWidgetItem(QString::fromStdString(code), languages_);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
     item->setCheckState(Qt::Unchecked);
@@ -301,7 +303,10 @@ void SettingsWindow::tellWhere() {
   Json where = Json::object();
   for (QWidget* child : findChildren<QWidget*>()) {
     if (child->objectName().isEmpty() || !child->isVisible()) continue;
-    const QPoint centre = child->mapToGlobal(child->rect().center());
+    // A check box or radio button takes clicks on its box and label only: its box, then.
+    const bool boxed = qobject_cast<QCheckBox*>(child) || qobject_cast<QRadioButton*>(child);
+    const QPoint centre =
+        child->mapToGlobal(boxed ? QPoint(8, child->height() / 2) : child->rect().center());
     where[child->objectName().toStdString()] = {centre.x(), centre.y()};
   }
   trace_(where.dump());
