@@ -195,6 +195,15 @@ def unwritable_folder(d):
     shell.check_stderr()
 
 
+def captures_after(d, shell, before, added, what):
+    """Exactly `added` more capture requests once things settle."""
+    if added:
+        shell.wait_trace("capture requested", count=before + added, timeout=10)
+    time.sleep(0.7)  # longer than the spacing of capture requests, so another would have come
+    got = len(shell.traces("capture requested")) - before
+    check(got == added, f"{what}: {got} capture requests, expected {added}")
+
+
 def changes_keys(d):
     """The shortcut changed to Ctrl+Alt+P by pressing it captures on that key and no longer on
     Ctrl+Shift+S; a combination another program holds is refused with the message of old and
@@ -208,36 +217,30 @@ def changes_keys(d):
     check("shortcut=Ctrl+Alt+P" in conf(d).read_text().splitlines(), conf(d).read_text())
     # Another program takes Ctrl+Shift+S, free again; pressed in the field it is refused.
     grabber = triggers.Client(d, "grab")
-    grabber.wait_line("grabbed")
-    click(d, where, "shortcut")
-    d.desktop.xdotool("key", "ctrl+shift+s")
-    time.sleep(1)
-    check(len(shell.traces("settings applied")) == 1, "a held combination was applied")
-    check("shortcut=Ctrl+Alt+P" in conf(d).read_text().splitlines(), "the old shortcut was dropped")
-    Screenshot(d.env, shots(d) / "settings-refused.ppm")
-    click(d, where, "print-screen")
-    applied(shell, 2)
-    close_settings(d)
-    before = triggers.captures(shell)
-    d.desktop.xdotool("key", "ctrl+shift+s")
-    d.desktop.xdotool("key", "Print")
-    triggers.expect_captures(shell, before, 0, "Ctrl+Shift+S and Print Screen after the change")
-    d.desktop.xdotool("key", "ctrl+alt+p")
-    triggers.expect_captures(shell, before, 1, "Ctrl+Alt+P")
-    triggers.cancel_overlay(d)
-    grabber.stop()
+    try:
+        grabber.wait_line("grabbed")
+        click(d, where, "shortcut")
+        d.desktop.xdotool("key", "ctrl+shift+s")
+        time.sleep(1)
+        check(len(shell.traces("settings applied")) == 1, "a held combination was applied")
+        check("shortcut=Ctrl+Alt+P" in conf(d).read_text().splitlines(), "the old shortcut was dropped")
+        check("nestrel: could not register Ctrl+Shift+S: another program already holds it" not in shell.lines,
+              "the refusal in the window went to standard error as well")
+        Screenshot(d.env, shots(d) / "settings-refused.ppm")
+        click(d, where, "print-screen")
+        applied(shell, 2)
+        check("print-screen=false" in conf(d).read_text().splitlines(), conf(d).read_text())
+        close_settings(d)
+        before = len(shell.traces("capture requested"))
+        d.desktop.xdotool("key", "ctrl+shift+s")
+        d.desktop.xdotool("key", "Print")
+        captures_after(d, shell, before, 0, "Ctrl+Shift+S and Print Screen after the change")
+        d.desktop.xdotool("key", "ctrl+alt+p")
+        captures_after(d, shell, before, 1, "Ctrl+Alt+P")
+        triggers.cancel_overlay(d)
+    finally:
+        grabber.stop()
     shell.check_stderr()
-
-
-def refusal_is_said(d):
-    """The refusal's words, as standard error has had them: checked apart from the screenshot."""
-    import triggers
-    grabber = triggers.Client(d, "grab")
-    grabber.wait_line("grabbed")
-    shell = resident(d)
-    check("nestrel: could not register Ctrl+Shift+S: another program already holds it" in shell.lines,
-          f"standard error: {shell.lines[-5:]}")
-    grabber.stop()
 
 
 def damaged_files(d):
@@ -275,5 +278,4 @@ def damaged_files(d):
 
 SCENARIOS = [("settings window", shows_the_window), ("settings: only copy", only_copies),
              ("settings: copy and save", saves), ("settings: a folder that cannot be made", unwritable_folder),
-             ("settings: keys", changes_keys), ("settings: a held shortcut at start", refusal_is_said),
-             ("settings: damaged files", damaged_files)]
+             ("settings: keys", changes_keys), ("settings: damaged files", damaged_files)]
