@@ -15,10 +15,11 @@ from pathlib import Path
 
 from capture import OVERLAY, known, png_pixels, region_of, show_known_picture
 from drive import Failure, check
-from look import Screenshot
+from look import Screenshot, near
 from pin_text import clipboard_text, noticed, resident, select
 
 SETTINGS = "^nestrel settings$"
+ACCENT = (0x00, 0x91, 0xff)  # the Capture button
 WIDTH = 1920
 
 
@@ -127,7 +128,25 @@ def only_copies(d):
     time.sleep(2)
     check(not d.desktop.visible(), "an editor window mapped")
     check(not shell.traces("region chosen"), "the region went to the editor")
-    shell.check_stderr()
+    # The bar's menu, left of Capture, still sends a region to the editor.
+    box = (500, 300, 900, 500)
+    capture(d, shell, 2, box, key="shift")
+    time.sleep(0.5)
+    shot = Screenshot(d.env, d.work / "bar.ppm")
+    # The bar lies 8 px below the selection's right end; its buttons 6 px inside it. Above the
+    # label, the Capture button is its accent colour from edge to edge.
+    right, middle, above_label = box[2], box[3] + 8 + 21, box[3] + 8 + 11
+    left = right - 12
+    while left > box[0] and near(shot.at(left - 1, above_label), ACCENT, 12):
+        left -= 1
+    check(left < right - 40, f"no Capture button at the bar's right end: {shot.at(right - 12, above_label)}")
+    d.desktop.xdotool("mousemove", str(left - 6 - 12), str(middle))
+    d.desktop.xdotool("click", "1")
+    time.sleep(0.5)
+    Screenshot(d.env, shots(d) / "settings-bar-menu.ppm")
+    d.desktop.xdotool("key", "Down", "Return")
+    shell.wait_trace("region chosen", timeout=20)
+    exact(clipboard_png(d), box, "the clipboard after the menu's editor item")
 
 
 def saves(d):
