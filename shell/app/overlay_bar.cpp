@@ -28,7 +28,12 @@ QPushButton {
 QPushButton#take { background: #0091ff; border-color: transparent; font-weight: 600; }
 QPushButton#drop { padding: 0px; color: #8b949e; }
 QPushButton#more { padding: 0px; }
-QPushButton::menu-indicator { width: 0px; }
+QMenu {
+  color: #e6e9ee; background: #171b20; border: 1px solid #2c333c; border-radius: 6px;
+  padding: 4px; font-size: 13px;
+}
+QMenu::item { padding: 6px 14px; border-radius: 4px; }
+QMenu::item:selected { background: #0091ff; }
 )";
 
 // The menu's items: every way a region can end, so that the one the settings do not give Enter

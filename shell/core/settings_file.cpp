@@ -34,7 +34,7 @@ SettingsFile SettingsFile::parse(std::string_view text) {
     std::string_view raw = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     ++number;
-    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+    // A line keeps its carriage return: a file written on Windows stays as it was written.
     const std::string_view line = trimmed(raw);
     Line kept{section, "", std::string(raw)};
     const auto damaged = [&](const char* what) {
@@ -80,7 +80,8 @@ void SettingsFile::set(std::string_view section, std::string_view key, std::stri
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     if (lines_[i].section != section) continue;
     if (lines_[i].key == key) {
-      lines_[i].text = text;
+      const bool crlf = lines_[i].text.ends_with('\r');
+      lines_[i].text = crlf ? text + "\r" : text;
       return;
     }
     // After the section's last key or header, not after the blank lines that part it from the next.

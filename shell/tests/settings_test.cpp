@@ -102,8 +102,7 @@ TEST(Settings, DamagedAndHandEditedFiles) {
     EXPECT_EQ(read.bad, c.bad) << c.why;
     EXPECT_EQ(file.problems().size(), c.damagedLines) << c.why;
     EXPECT_TRUE(c.holds(read.settings)) << c.why;
-    EXPECT_EQ(file.text().size(), c.text.size() + (c.text.find('\r') != std::string::npos ? -2 : 0))
-        << c.why << ": every line kept";
+    EXPECT_EQ(file.text(), c.text) << c.why << ": every line kept byte for byte";
     const auto complaint = settingsComplaint("/cfg/nestrel.conf", file, read.bad);
     EXPECT_EQ(complaint.has_value(), !c.bad.empty() || c.damagedLines > 0) << c.why;
     for (const std::string& name : c.bad) {
@@ -137,6 +136,13 @@ TEST(Settings, AWriteChangesOnlyWhatChanged) {
   EXPECT_EQ(readSettings(file).settings, after);
   writeSettings(file, after, after);
   EXPECT_EQ(readSettings(file).settings, after) << "nothing changed, nothing written";
+
+  // A file written with Windows line ends keeps them.
+  SettingsFile windows = SettingsFile::parse("[capture]\r\nafter=edit\r\n");
+  Settings copy;
+  copy.afterCapture = AfterCapture::Copy;
+  writeSettings(windows, Settings{}, copy);
+  EXPECT_EQ(windows.text(), "[capture]\r\nafter=copy\r\n");
 }
 
 TEST(Settings, ShortcutsReadAndWriteAlike) {
