@@ -61,6 +61,7 @@ Shell::~Shell() {
   closing_ = true;
   workers_.waitForDone();
   delete overlay_;
+  delete settingsWindow_;  // a window of its own, parented to nothing
 }
 
 void Shell::start() {
