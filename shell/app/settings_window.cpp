@@ -309,6 +309,13 @@ void SettingsWindow::tellWhere() {
         child->mapToGlobal(boxed ? QPoint(8, child->height() / 2) : child->rect().center());
     where[child->objectName().toStdString()] = {centre.x(), centre.y()};
   }
+  if (languages_->count() > 0) {
+    // The first language's tick box.
+    const QRect item = languages_->visualItemRect(languages_->item(0));
+    const QPoint box =
+        languages_->viewport()->mapToGlobal(QPoint(item.left() + 10, item.center().y()));
+    where["language-" + languages_->item(0)->text().toStdString()] = {box.x(), box.y()};
+  }
   trace_(where.dump());
 }
 

@@ -15,7 +15,7 @@ from pathlib import Path
 
 from capture import OVERLAY, known, png_pixels, region_of, show_known_picture
 from drive import Failure, check
-from look import Screenshot, near
+from look import Screenshot, half, near
 from pin_text import clipboard_text, noticed, resident, select
 
 SETTINGS = "^nestrel settings$"
@@ -262,6 +262,47 @@ def changes_keys(d):
     shell.check_stderr()
 
 
+def the_rest(d):
+    """The other settings, each written the moment it is clicked: autostart (its entry), the
+    tray icon, the loupe (the next overlay shows none), the reading language."""
+    shell = resident(d)
+    where = open_settings(d, shell, 1)
+    autostart = d.temp / "home" / ".config" / "autostart" / "nestrel.desktop"
+    click(d, where, "autostart")
+    deadline = time.time() + 5
+    while not autostart.exists() and time.time() < deadline:
+        time.sleep(0.1)
+    check(autostart.exists(), "no autostart entry")
+    click(d, where, "autostart")
+    time.sleep(0.5)
+    check(not autostart.exists(), "the autostart entry stayed")
+    for count, (name, line) in enumerate((("tray-icon", "icon=false"), ("loupe", "loupe=false")), 1):
+        click(d, where, name)
+        applied(shell, count)
+        check(line in conf(d).read_text().splitlines(), f"{line!r} not in {conf(d).read_text()!r}")
+    if "language-eng" in where:
+        click(d, where, "language-eng")
+        applied(shell, 3)
+        check("languages=eng" in conf(d).read_text().splitlines(), conf(d).read_text())
+    close_settings(d)
+    show_known_picture(d)
+    code, _, _ = d.launch("--capture")
+    shell.wait_trace("overlay shown", timeout=30)
+    d.desktop.wait_visible(True, name=OVERLAY, timeout=20)
+    d.desktop.xdotool("mousemove", "600", "400")
+    time.sleep(0.2)
+    d.desktop.xdotool("mousemove", "601", "401")
+    time.sleep(0.8)
+    shot = Screenshot(d.env, d.work / "no-loupe.ppm")
+    # Without the loupe, beside the pointer is the dimmed picture, not the loupe's dark frame.
+    seen = [shot.at(601 + 20 + dx, 401 + 20 + dy) for dx in (10, 60, 110) for dy in (10, 80, 150)]
+    dimmed = [half(known(601 + 20 + dx, 401 + 20 + dy)[:3])
+              for dx in (10, 60, 110) for dy in (10, 80, 150)]
+    check(all(near(a, b, 40) for a, b in zip(seen, dimmed)), f"the loupe shows: {seen} against {dimmed}")
+    d.desktop.xdotool("key", "Escape")
+    shell.check_stderr()
+
+
 def damaged_files(d):
     """Damaged and hand-edited files: nestrel starts, says once what it ignored, keeps using the
     good values, and changes nothing in the file until a setting is changed, which keeps every
@@ -297,4 +338,5 @@ def damaged_files(d):
 
 SCENARIOS = [("settings window", shows_the_window), ("settings: only copy", only_copies),
              ("settings: copy and save", saves), ("settings: a folder that cannot be made", unwritable_folder),
-             ("settings: keys", changes_keys), ("settings: damaged files", damaged_files)]
+             ("settings: keys", changes_keys), ("settings: the rest", the_rest),
+             ("settings: damaged files", damaged_files)]
