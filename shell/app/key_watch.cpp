@@ -9,10 +9,12 @@
 
 namespace nestrel {
 
-KeyWatch::KeyWatch(std::function<void()> capture, QObject* parent)
+KeyWatch::KeyWatch(std::function<void()> capture, const Shortcut& shortcut, bool watchPrint,
+                   QObject* parent)
     : QObject(parent),
-      keys_(std::make_unique<KeyTriggers>(std::move(capture),
-                                          [](const std::string& message) { say(message); })) {
+      keys_(std::make_unique<KeyTriggers>(
+          std::move(capture), [](const std::string& message) { say(message); }, shortcut,
+          watchPrint)) {
   // The connection is our own rather than Qt's: a refused grab comes back to the request that
   // caused it instead of to the process-wide Xlib error handler Qt installs, and the root
   // window's key events never pass through Qt's own event handling.
@@ -26,6 +28,17 @@ KeyWatch::KeyWatch(std::function<void()> capture, QObject* parent)
   QTimer::singleShot(0, this, [this] {
     if (!keys_->handleEvents()) notifier_->setEnabled(false);
   });
+}
+
+std::optional<std::string> KeyWatch::setShortcut(const Shortcut& shortcut) {
+  auto failure = keys_->setShortcut(shortcut);
+  // Events that came with the grab's answers are queued already and announce nothing.
+  keys_->handleEvents();
+  return failure;
+}
+
+void KeyWatch::setPrintWatched(bool on) {
+  keys_->setPrintWatched(on);
 }
 
 KeyWatch::~KeyWatch() {

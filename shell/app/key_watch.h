@@ -4,6 +4,10 @@
 #include <QObject>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+
+#include "core/settings.h"
 
 class QSocketNotifier;
 
@@ -15,10 +19,15 @@ class KeyWatch : public QObject {
   Q_OBJECT
 
  public:
-  // Sets up Ctrl+Shift+S and Print Screen, saying on standard error which of them cannot work;
+  // Sets up the shortcut and Print Screen, saying on standard error which of them cannot work;
   // `capture` runs on the UI thread for every trigger.
-  KeyWatch(std::function<void()> capture, QObject* parent);
+  KeyWatch(std::function<void()> capture, const Shortcut& shortcut, bool watchPrint,
+           QObject* parent);
   ~KeyWatch() override;
+
+  // The message when the new shortcut is refused; the old one is then still held.
+  std::optional<std::string> setShortcut(const Shortcut& shortcut);
+  void setPrintWatched(bool on);
 
  private:
   std::unique_ptr<KeyTriggers> keys_;

@@ -109,7 +109,7 @@ void Overlay::start(double ratio) {
   const double h = picture_->height;
   picker_ = startPicker(w, h, frames_, w / ratio, h / ratio);
   // The bar's size is its widgets'; the label's height its font's.
-  const OverlayBar probe([] {}, [] {}, [] {}, [] {}, nullptr);
+  const OverlayBar probe([] {}, [] {}, [] {}, [] {}, [](AfterCapture) {}, nullptr);
   const QFontMetricsF measure(font_);
   metrics_.barWidth = probe.width();
   picker_.barWidth = metrics_.barWidth;
@@ -210,6 +210,12 @@ void Overlay::menu() {
 
 void Overlay::take() {
   sendCommand(takeIt(picker_));
+}
+
+void Overlay::takeAs(AfterCapture after) {
+  PickerCommand command = takeIt(picker_);
+  if (command.kind == PickerCommand::Kind::Chosen) command.after = after;
+  sendCommand(command);
 }
 
 void Overlay::drop() {

@@ -72,6 +72,7 @@ class Overlay : public QObject {
   void key(std::string_view name);
   void menu();
   void take();
+  void takeAs(AfterCapture after);
   void drop();
   void pin();
   void read();

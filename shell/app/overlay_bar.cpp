@@ -4,6 +4,7 @@
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -26,7 +27,27 @@ QPushButton {
 }
 QPushButton#take { background: #0091ff; border-color: transparent; font-weight: 600; }
 QPushButton#drop { padding: 0px; color: #8b949e; }
+QPushButton#more { padding: 0px; }
+QMenu {
+  color: #e6e9ee; background: #171b20; border: 1px solid #2c333c; border-radius: 6px;
+  padding: 4px; font-size: 13px;
+}
+QMenu::item { padding: 6px 14px; border-radius: 4px; }
+QMenu::item:selected { background: #0091ff; }
 )";
+
+// The menu's items: every way a region can end, so that the one the settings do not give Enter
+// is a click away.
+struct TakeItem {
+  AfterCapture after;
+  const char* id;
+  const char* label;
+};
+constexpr TakeItem TAKE_ITEMS[] = {
+    {AfterCapture::Edit, "take-edit", "Open in the editor"},
+    {AfterCapture::Copy, "take-copy", "Copy to the clipboard only"},
+    {AfterCapture::Save, "take-save", "Copy and save to the folder"},
+};
 
 // The × as two strokes of width 2 with round ends, in a 24 by 24 box shown 15 px wide.
 class DropButton : public QPushButton {
@@ -53,7 +74,8 @@ class DropButton : public QPushButton {
 }  // namespace
 
 OverlayBar::OverlayBar(std::function<void()> drop, std::function<void()> take,
-                       std::function<void()> pin, std::function<void()> read, QWidget* parent)
+                       std::function<void()> pin, std::function<void()> read,
+                       std::function<void(AfterCapture)> takeAs, QWidget* parent)
     : QWidget(parent) {
   setObjectName("bar");
   setAccessibleName("Capture");
@@ -71,6 +93,17 @@ OverlayBar::OverlayBar(std::function<void()> drop, std::function<void()> take,
   readButton->setObjectName("read");
   readButton->setAccessibleName("Copy text");
   readButton->setToolTip("Copy text (T): the region's text to the clipboard");
+  auto* moreButton = new QPushButton(QString::fromUtf8("\u25be"), this);
+  moreButton->setObjectName("more");
+  moreButton->setAccessibleName("More ways to capture");
+  moreButton->setToolTip("Open in the editor, copy only, or copy and save");
+  auto* menu = new QMenu(moreButton);
+  menu->setObjectName("take-menu");
+  for (const TakeItem& item : TAKE_ITEMS) {
+    QAction* action = menu->addAction(QString::fromUtf8(item.label));
+    action->setObjectName(item.id);
+    connect(action, &QAction::triggered, this, [takeAs, after = item.after] { takeAs(after); });
+  }
   auto* takeButton = new QPushButton("Capture", this);
   takeButton->setObjectName("take");
   takeButton->setAccessibleName("Capture");
@@ -89,8 +122,9 @@ OverlayBar::OverlayBar(std::function<void()> drop, std::function<void()> take,
   fit(readButton, plain);
   fit(takeButton, bold);
   dropButton->setFixedSize(BUTTON_HEIGHT, BUTTON_HEIGHT);
+  moreButton->setFixedSize(BUTTON_HEIGHT - 6, BUTTON_HEIGHT);
   for (QPushButton* button :
-       {static_cast<QPushButton*>(dropButton), pinButton, readButton, takeButton}) {
+       {static_cast<QPushButton*>(dropButton), pinButton, readButton, moreButton, takeButton}) {
     button->setFocusPolicy(Qt::NoFocus);
     button->setCursor(Qt::PointingHandCursor);
   }
@@ -98,6 +132,11 @@ OverlayBar::OverlayBar(std::function<void()> drop, std::function<void()> take,
   connect(pinButton, &QPushButton::clicked, this, [pin = std::move(pin)] { pin(); });
   connect(readButton, &QPushButton::clicked, this, [read = std::move(read)] { read(); });
   connect(takeButton, &QPushButton::clicked, this, [take = std::move(take)] { take(); });
+  // Opened below the button by hand: a menu set on the button would take the focus from the
+  // overlay's window for good when it closes.
+  connect(moreButton, &QPushButton::clicked, this, [moreButton, menu] {
+    menu->popup(moreButton->mapToGlobal(QPoint(0, moreButton->height())));
+  });
   // Capture stays last, at the selection's right edge, where it always was.
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(BORDER + PADDING, BORDER + PADDING, BORDER + PADDING, BORDER + PADDING);
@@ -105,6 +144,7 @@ OverlayBar::OverlayBar(std::function<void()> drop, std::function<void()> take,
   row->addWidget(dropButton);
   row->addWidget(pinButton);
   row->addWidget(readButton);
+  row->addWidget(moreButton);
   row->addWidget(takeButton);
   setFixedSize(row->sizeHint());
 }

@@ -77,7 +77,8 @@ OverlayWindow::OverlayWindow(Overlay& overlay, const QRect& part, QPointF origin
       part_(part),
       origin_(origin),
       bar_(new OverlayBar([this] { overlay_.drop(); }, [this] { overlay_.take(); },
-                          [this] { overlay_.pin(); }, [this] { overlay_.read(); }, this)) {
+                          [this] { overlay_.pin(); }, [this] { overlay_.read(); },
+                          [this](AfterCapture after) { overlay_.takeAs(after); }, this)) {
   setObjectName("overlay");
   setWindowTitle("Select a region");
   // Bypassing the window manager is what puts the window over panels and docks at exactly the

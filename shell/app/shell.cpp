@@ -14,6 +14,8 @@
 #include "app/editor_process.h"
 #include "app/key_watch.h"
 #include "app/overlay.h"
+#include "app/settings_store.h"
+#include "app/settings_window.h"
 #include "app/text_reader.h"
 #include "app/tray.h"
 #include "common/diagnostics.h"
@@ -59,6 +61,7 @@ Shell::~Shell() {
   closing_ = true;
   workers_.waitForDone();
   delete overlay_;
+  delete settingsWindow_;  // a window of its own, parented to nothing
 }
 
 void Shell::start() {
@@ -67,16 +70,20 @@ void Shell::start() {
   connect(editor_, &EditorProcess::received, this, &Shell::fromEditor);
   connect(editor_, &EditorProcess::ended, this, &Shell::editorEnded);
 
-  keys_ = new KeyWatch([this] { requestCapture(); }, this);
+  const Settings settings = recallSettings();
+  keys_ =
+      new KeyWatch([this] { requestCapture(); }, settings.shortcut, settings.watchPrintKey, this);
   tray_ = new Tray(TrayActions{
                        [this] { requestCapture(); },
                        [this](int seconds) {
                          captureWith(CaptureOptions{seconds, false});
                        },
                        [this] { present_main_window(); },
+                       [this] { showSettings(); },
                        [] { QCoreApplication::exit(0); },
                    },
                    this);
+  tray_->setIconShown(settings.trayIcon);
   if (!tray_->available()) {
     say("this desktop offers no system tray; nestrel runs without its tray icon, and a second "
         "launch brings a hidden window back");
@@ -89,6 +96,7 @@ void Shell::start() {
     // A capture launch goes straight to the overlay; the next ordinary start offers the work.
     offerRecovery();
   }
+  if (wantsSettings(args_)) showSettings();
   if (const auto path = candidateDocument(args_); path && somethingExistsAt(*path)) {
     try {
       const Json document = toJson(read_document(*path));
@@ -136,6 +144,40 @@ void Shell::present_main_window() {
   editorShown(life_);
 }
 
+void Shell::showSettings() {
+  if (closing_) return;
+  if (!settingsWindow_) {
+    settingsWindow_ = new SettingsWindow(
+        [this](const Settings& before, const Settings& after) {
+          return applySettings(before, after);
+        },
+        [this](const std::string& where) {
+          if (!tracing_) return;
+          const auto now = std::chrono::duration<double, std::milli>(
+              std::chrono::system_clock::now().time_since_epoch());
+          say("trace " +
+              Json{{"event", "settings shown"}, {"at", now.count()}, {"where", Json::parse(where)}}
+                  .dump());
+        });
+  }
+  settingsWindow_->present();
+  trace("settings opened");
+}
+
+std::optional<std::string> Shell::applySettings(const Settings& before, const Settings& after) {
+  if (after.shortcut != before.shortcut && keys_) {
+    // Refused: the old combination is still held and still captures.
+    if (auto refusal = keys_->setShortcut(after.shortcut)) return refusal;
+  }
+  if (keys_) keys_->setPrintWatched(after.watchPrintKey);
+  if (tray_) tray_->setIconShown(after.trayIcon);
+  if (auto failure = storeSettings(before, after)) {
+    return "could not save the settings: " + *failure;
+  }
+  trace("settings applied");
+  return std::nullopt;
+}
+
 void Shell::requestCapture(bool lastRegion) {
   if (!captureGate_.admit(TriggerGate::Clock::now())) return;
   trace("capture requested");
@@ -155,6 +197,10 @@ void Shell::onSecondLaunch(const Handover& handover) {
     } catch (const std::invalid_argument& wrong) {
       say(wrong.what());  // the launch said so too, and ended without handing over
     }
+    return;
+  }
+  if (wantsSettings(handover.args)) {
+    showSettings();
     return;
   }
   present_main_window();

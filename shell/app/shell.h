@@ -24,6 +24,7 @@
 #include "core/json.h"
 #include "core/launch.h"
 #include "core/picker_commands.h"
+#include "core/settings.h"
 #include "core/shell_commands.h"
 #include "core/trigger_gate.h"
 
@@ -35,6 +36,7 @@ class RecoveryOffer;
 struct RecoveredDocument;
 class KeyWatch;
 class Overlay;
+class SettingsWindow;
 class TextReader;
 class Tray;
 
@@ -62,6 +64,8 @@ class Shell : public QObject, public Host {
   // A capture as the command line or the tray's delayed items ask for it (shell_exact.cpp).
   void captureWith(const CaptureOptions& options);
   void onSecondLaunch(const Handover& handover);
+  // The settings window, from the tray, "nestrel --settings" or the editor.
+  void showSettings();
 
   std::optional<std::string> chooseFileToOpen(const FileFilter& filter) override;
   std::optional<std::string> chooseFileToSave(const FileFilter& filter,
@@ -99,6 +103,10 @@ class Shell : public QObject, public Host {
   // once the shell is closing.
   void onUiThread(std::function<void()> work);
 
+  // A change made in the settings window takes effect here: the keys, the tray icon; then it is
+  // written. The reason when it cannot be made (the shortcut is held elsewhere).
+  std::optional<std::string> applySettings(const Settings& before, const Settings& after);
+
   // The editor program (editor_link.cpp).
   bool ensureEditor();
   void fromEditor(const ChannelMessage& message);
@@ -128,6 +136,7 @@ class Shell : public QObject, public Host {
   std::int64_t desktopX_ = 0, desktopY_ = 0;  // the frozen desktop's origin on the virtual screen
   QPointer<Countdown> countdown_;
   QPointer<RecoveryOffer> offer_;
+  QPointer<SettingsWindow> settingsWindow_;
 
   EditorProcess* editor_ = nullptr;
   EditorLife life_;

@@ -16,6 +16,7 @@
 #include "app/capture_backend.h"
 #include "app/editor_process.h"
 #include "app/overlay.h"
+#include "app/settings_store.h"
 #include "app/shell.h"
 #include "common/diagnostics.h"
 #include "core/failure.h"
@@ -225,6 +226,27 @@ void Shell::overlayCommand(const PickerCommand& command) {
                       {"height", command.height},
                       {"rounded", nullptr}};
     if (command.rounded) arguments["rounded"] = *command.rounded;
+    const Settings settings = recallSettings();
+    const AfterCapture after = command.after.value_or(settings.afterCapture);
+    if (after != AfterCapture::Edit) {
+      // The region goes no further than the clipboard and the folder: an editor started for
+      // this capture ends as after a cancel, and none maps.
+      std::string name = "region_copied";
+      if (after == AfterCapture::Save) {
+        name = "region_saved";
+        arguments["folder"] = recallSaveFolder(settings);
+        arguments["pattern"] = settings.namePattern;
+        arguments["document"] = settings.saveDocument;
+      }
+      trace(after == AfterCapture::Save ? "region saved" : "region copied");
+      run(name, arguments.dump(), [this, command](const Outcome& outcome) {
+        if (!outcome.ok) return;
+        rememberChosen(command);
+        if (captureCancelled(life_) == EditorAction::End) editor_->quit();
+        trace("region kept");
+      });
+      return;
+    }
     trace("region chosen");
     run("region_chosen", arguments.dump(), [this, command](const Outcome& outcome) {
       if (!outcome.ok) return;  // the overlay stays, to try again or cancel

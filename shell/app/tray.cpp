@@ -27,6 +27,7 @@ Tray::Tray(TrayActions actions, QObject* parent)
       if (id == "capture-3") actions_.captureIn(3);
       if (id == "capture-10") actions_.captureIn(10);
       if (id == "open") actions_.open();
+      if (id == "settings") actions_.settings();
       if (id == "quit") actions_.quit();
     });
   }
@@ -40,6 +41,10 @@ Tray::Tray(TrayActions actions, QObject* parent)
   });
   icon_->show();
   qApp->installEventFilter(this);
+}
+
+void Tray::setIconShown(bool shown) {
+  icon_->setVisible(shown);
 }
 
 bool Tray::eventFilter(QObject* watched, QEvent* event) {

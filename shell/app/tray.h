@@ -14,6 +14,7 @@ struct TrayActions {
   std::function<void()> capture;
   std::function<void(int seconds)> captureIn;
   std::function<void()> open;
+  std::function<void()> settings;
   std::function<void()> quit;
 };
 
@@ -25,6 +26,8 @@ class Tray : public QObject {
   Tray(TrayActions actions, QObject* parent);
   ~Tray() override;
   bool available() const { return available_; }
+  // The "show the tray icon" setting; the menu and keys work on without it.
+  void setIconShown(bool shown);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

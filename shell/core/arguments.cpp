@@ -65,6 +65,12 @@ std::string Arguments::bytes(std::string_view name) const {
   return out;
 }
 
+bool Arguments::boolean(std::string_view name) const {
+  const Json& value = field(name);
+  if (!value.is_boolean()) wrongType(name, "true or false");
+  return value.get<bool>();
+}
+
 std::uint32_t Arguments::u32(std::string_view name) const {
   const Json& value = field(name);
   // A page's whole numbers may arrive written as 3.0; they are still whole.

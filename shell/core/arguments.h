@@ -28,6 +28,7 @@ class Arguments {
   // A JSON array of numbers 0 to 255, one per byte; or, as the page's bridge sends long byte
   // sequences, an object whose one field BYTES_FIELD holds them in base64.
   std::string bytes(std::string_view name) const;
+  bool boolean(std::string_view name) const;
   std::uint32_t u32(std::string_view name) const;
   // A number that fits a 32-bit float, or null.
   std::optional<float> nullableF32(std::string_view name) const;

@@ -14,4 +14,10 @@ namespace nestrel {
 // the temporary file is gone, and a CommandFailure carries the system's text.
 void replaceFile(const std::string& path, std::string_view bytes);
 
+// Puts exactly `bytes` at `path` only when nothing is there: written whole beside it first, then
+// moved in by a step that refuses to replace (so two writers racing for one name never overwrite
+// each other, and nobody ever sees half a file). False when something already has the name;
+// a CommandFailure with the system's text on any other failure, leaving nothing behind.
+bool placeNewFile(const std::string& path, std::string_view bytes);
+
 }  // namespace nestrel

@@ -32,11 +32,9 @@ struct TrayItem {
 };
 
 inline constexpr TrayItem TRAY_MENU[] = {
-    {"capture", "Capture region"},
-    {"capture-3", "Capture in 3 s"},
-    {"capture-10", "Capture in 10 s"},
-    {"open", "Open nestrel"},
-    {"quit", "Quit"},
+    {"capture", "Capture region"},     {"capture-3", "Capture in 3 s"},
+    {"capture-10", "Capture in 10 s"}, {"open", "Open nestrel"},
+    {"settings", "Settings\u2026"},    {"quit", "Quit"},
 };
 
 }  // namespace nestrel

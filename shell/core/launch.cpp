@@ -35,9 +35,14 @@ std::optional<std::string> takeField(std::string_view& in) {
 }  // namespace
 
 bool isTrayMode(const std::vector<std::string>& args) {
-  return wantsCapture(args) || std::any_of(args.begin(), args.end(), [](const std::string& a) {
-           return a == "--tray" || a == "--hidden";
-         });
+  return wantsCapture(args) || wantsSettings(args) ||
+         std::any_of(args.begin(), args.end(),
+                     [](const std::string& a) { return a == "--tray" || a == "--hidden"; });
+}
+
+bool wantsSettings(const std::vector<std::string>& args) {
+  return args.size() > 1 &&
+         std::find(args.begin() + 1, args.end(), SETTINGS_ARGUMENT) != args.end();
 }
 
 bool wantsCapture(const std::vector<std::string>& args) {
@@ -45,7 +50,9 @@ bool wantsCapture(const std::vector<std::string>& args) {
 }
 
 std::optional<std::string> candidateDocument(const std::vector<std::string>& args) {
-  if (args.size() < 2 || isCaptureOption(args, 1)) return std::nullopt;
+  if (args.size() < 2 || isCaptureOption(args, 1) || args[1] == SETTINGS_ARGUMENT) {
+    return std::nullopt;
+  }
   return args[1];
 }
 

@@ -9,18 +9,22 @@
 namespace nestrel {
 
 inline constexpr std::string_view CAPTURE_ARGUMENT = "--capture";
+inline constexpr std::string_view SETTINGS_ARGUMENT = "--settings";
 
 // Any "--tray" or "--hidden", in any position, the program's own path included. A launch that
 // only asks for a capture starts in the tray too: the capture hides the window anyway, and the
 // editor comes back with the picture.
 bool isTrayMode(const std::vector<std::string>& args);
 
+// "--settings" in any position after the program's path: show the settings window, in the
+// running instance or in one started in the tray for it.
+bool wantsSettings(const std::vector<std::string>& args);
 // "--capture" in any position after the program's path: start a capture as the tray's
 // "Capture region" does, in the running instance or in one started for it.
 bool wantsCapture(const std::vector<std::string>& args);
 
 // The first argument after the program's path, whatever it is, except "--capture" and its
-// options, which are never a document.
+// options and "--settings", which are never a document.
 std::optional<std::string> candidateDocument(const std::vector<std::string>& args);
 
 // A second launch's command line (program path first) and the folder it was started in.

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/picker.h"
+#include "core/settings.h"
 
 namespace nestrel {
 
@@ -21,6 +22,9 @@ struct PickerCommand {
   double width = 0;
   double height = 0;
   std::optional<double> rounded;
+  // Chosen: what to do with it when the person picked it from the bar's menu; none for the
+  // action the settings choose (Enter, the Capture button).
+  std::optional<AfterCapture> after;
   bool operator==(const PickerCommand&) const = default;
 };
 

@@ -26,9 +26,6 @@ std::string_view trimmed(std::string_view s) {
 }  // namespace
 
 SettingsFile SettingsFile::parse(std::string_view text) {
-  if (!isValidUtf8(text) || text.find('\0') != std::string_view::npos) {
-    throw SettingsDamaged("it is not text");
-  }
   SettingsFile file;
   std::string section;
   std::size_t number = 0;
@@ -37,23 +34,32 @@ SettingsFile SettingsFile::parse(std::string_view text) {
     std::string_view raw = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     ++number;
-    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+    // A line keeps its carriage return: a file written on Windows stays as it was written.
     const std::string_view line = trimmed(raw);
     Line kept{section, "", std::string(raw)};
-    if (line.empty() || line.front() == ';' || line.front() == '#') {
+    const auto damaged = [&](const char* what) {
+      file.problems_.push_back("line " + std::to_string(number) + " is not " + what);
+    };
+    if (!isValidUtf8(line) || line.find('\0') != std::string_view::npos) {
+      damaged("text");
+    } else if (line.empty() || line.front() == ';' || line.front() == '#') {
       // kept as it is
     } else if (line.front() == '[') {
       if (line.back() != ']' || line.size() < 3) {
-        throw SettingsDamaged("line " + std::to_string(number) + " is not a [section]");
+        // The keys below it stay in the section before: guessing where they belong could set a
+        // value the person never meant.
+        damaged("a [section]");
+      } else {
+        section = std::string(trimmed(line.substr(1, line.size() - 2)));
+        kept.section = section;
       }
-      section = std::string(trimmed(line.substr(1, line.size() - 2)));
-      kept.section = section;
     } else {
       const std::size_t equals = line.find('=');
       if (equals == std::string_view::npos || trimmed(line.substr(0, equals)).empty()) {
-        throw SettingsDamaged("line " + std::to_string(number) + " is not a key=value");
+        damaged("a key=value");
+      } else {
+        kept.key = std::string(trimmed(line.substr(0, equals)));
       }
-      kept.key = std::string(trimmed(line.substr(0, equals)));
     }
     file.lines_.push_back(std::move(kept));
   }
@@ -74,7 +80,8 @@ void SettingsFile::set(std::string_view section, std::string_view key, std::stri
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     if (lines_[i].section != section) continue;
     if (lines_[i].key == key) {
-      lines_[i].text = text;
+      const bool crlf = lines_[i].text.ends_with('\r');
+      lines_[i].text = crlf ? text + "\r" : text;
       return;
     }
     // After the section's last key or header, not after the blank lines that part it from the next.
@@ -114,19 +121,32 @@ std::optional<std::string> settingsPath(const char* xdgConfigHome, const char* h
 }
 
 LoadedSettings loadSettings(const std::string& path) {
+  std::error_code kind;
+  const auto status = std::filesystem::status(path, kind);
+  // A folder or a device opens for reading as if empty: it is no settings file to replace.
+  if (!kind && status.type() != std::filesystem::file_type::not_found &&
+      status.type() != std::filesystem::file_type::regular) {
+    const int code = status.type() == std::filesystem::file_type::directory ? EISDIR : EINVAL;
+    return {SettingsFile{}, "could not read " + path + ": " + osErrorText(code), false};
+  }
   errno = 0;
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     if (errno == ENOENT) return {};
-    return {SettingsFile{}, "could not read " + path + ": " + osErrorText(errno)};
+    return {SettingsFile{}, "could not read " + path + ": " + osErrorText(errno), false};
   }
   std::ostringstream bytes;
   bytes << in.rdbuf();
-  try {
-    return {SettingsFile::parse(bytes.str()), std::nullopt};
-  } catch (const SettingsDamaged& damage) {
-    return {SettingsFile{}, path + " is damaged (" + damage.what() + ")"};
+  if (in.bad()) return {SettingsFile{}, "could not read " + path + ": " + osErrorText(EIO), false};
+  LoadedSettings loaded{SettingsFile::parse(bytes.str()), std::nullopt, true};
+  if (!loaded.file.problems().empty()) {
+    std::string said;
+    for (const std::string& problem : loaded.file.problems()) {
+      said += (said.empty() ? "" : ", ") + problem;
+    }
+    loaded.problem = path + " is damaged (" + said + "; those lines are kept as they are)";
   }
+  return loaded;
 }
 
 void saveSettings(const std::string& path, const SettingsFile& file) {

@@ -14,9 +14,12 @@ namespace nestrel {
 // are kept as they were, so a rewrite changes only the values that were set.
 class SettingsFile {
  public:
-  // Throws SettingsDamaged with the first line that is no section, key, comment or blank line,
-  // or when the text is not UTF-8.
+  // Never fails: a line that is no section, key, comment or blank line, or that is not UTF-8
+  // text, is kept byte for byte, takes no part in reading, and is named in problems().
   static SettingsFile parse(std::string_view text);
+
+  // "line 3 is not a key=value", one per line that could not be read, in file order.
+  const std::vector<std::string>& problems() const { return problems_; }
 
   std::optional<std::string> get(std::string_view section, std::string_view key) const;
   // Replaces the key's value where it stands, or adds it at the end of its section (a new section
@@ -33,6 +36,7 @@ class SettingsFile {
     std::string text;     // the whole line, without its line break
   };
   std::vector<Line> lines_;
+  std::vector<std::string> problems_;
 };
 
 class SettingsDamaged : public std::runtime_error {
@@ -44,12 +48,13 @@ class SettingsDamaged : public std::runtime_error {
 // absolute; none when neither is known.
 std::optional<std::string> settingsPath(const char* xdgConfigHome, const char* home);
 
-// The file at `path`, or an empty one when there is none yet. A file that cannot be read or is
-// damaged comes back empty with the reason in `problem`, so that nothing of it is used and the
-// next write replaces it.
+// The file at `path`, or an empty one when there is none yet. Lines that cannot be read are named
+// in `problem` and kept as they stand, so a write never drops what a person typed. A file that
+// cannot be read at all comes back empty and not `writable`: writing it would lose it.
 struct LoadedSettings {
   SettingsFile file;
   std::optional<std::string> problem;
+  bool writable = true;
 };
 LoadedSettings loadSettings(const std::string& path);
 

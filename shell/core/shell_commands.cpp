@@ -11,6 +11,7 @@
 #include "core/events.h"
 #include "core/failure.h"
 #include "core/file_replace.h"
+#include "core/keep_commands.h"
 #include "core/pin_read_commands.h"
 #include "core/png.h"
 #include "core/png_quick.h"
@@ -217,6 +218,7 @@ CommandTable shellCommands(Host& host, CaptureSlot& slot) {
   worker("region_cancelled",
          [&host, &slot](const Arguments&) { return region_cancelled(host, slot); });
   addPinAndReadCommands(table, host, slot);
+  addKeepCommands(table, host, slot);
   return table;
 }
 

@@ -15,17 +15,46 @@ std::string refusal(const xcb_generic_error_t& error) {
 
 }  // namespace
 
-std::vector<std::uint16_t> shortcutModifiers(const KeyMap& map) {
+std::optional<xcb_keysym_t> shortcutKeysym(const Shortcut& shortcut) {
+  const std::string& key = shortcut.key;
+  if (key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z') {
+    return static_cast<xcb_keysym_t>(key[0] - 'A' + 'a');  // the unshifted symbol, XK_a...
+  }
+  if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') return static_cast<xcb_keysym_t>(key[0]);
+  if (key.size() >= 2 && key[0] == 'F') {
+    const int n = std::atoi(key.c_str() + 1);
+    if (n >= 1 && n <= 24) return static_cast<xcb_keysym_t>(0xffbe + n - 1);  // XK_F1...
+  }
+  return std::nullopt;
+}
+
+std::uint16_t shortcutBase(const KeyMap& map, const Shortcut& shortcut) {
+  constexpr xcb_keysym_t ALT_L = 0xffe9, SUPER_L = 0xffeb;
+  std::uint16_t base = 0;
+  if (shortcut.ctrl) base |= XCB_MOD_MASK_CONTROL;
+  if (shortcut.shift) base |= XCB_MOD_MASK_SHIFT;
+  if (shortcut.alt) {
+    const std::uint16_t alt = modifierFor(map, ALT_L);
+    base |= alt != 0 ? alt : static_cast<std::uint16_t>(XCB_MOD_MASK_1);
+  }
+  if (shortcut.meta) {
+    const std::uint16_t super = modifierFor(map, SUPER_L);
+    base |= super != 0 ? super : static_cast<std::uint16_t>(XCB_MOD_MASK_4);
+  }
+  return base;
+}
+
+std::vector<std::uint16_t> shortcutModifiers(const KeyMap& map, std::uint16_t base) {
   std::vector<std::uint16_t> locks{XCB_MOD_MASK_LOCK};
   for (const xcb_keysym_t lock : {KEYSYM_NUM_LOCK, KEYSYM_SCROLL_LOCK}) {
     const std::uint16_t mask = modifierFor(map, lock);
-    // A lock key on Shift or Control would make the combinations collide with the shortcut.
-    const std::uint16_t taken = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_LOCK;
+    // A lock key on one of the shortcut's modifiers would make the combinations collide with it.
+    const std::uint16_t taken = base | XCB_MOD_MASK_LOCK;
     if (mask != 0 && (mask & taken) == 0) locks.push_back(mask);
   }
   std::vector<std::uint16_t> states;
   for (unsigned subset = 0; subset < (1u << locks.size()); ++subset) {
-    std::uint16_t state = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT;
+    std::uint16_t state = base;
     for (std::size_t i = 0; i < locks.size(); ++i) {
       if (subset & (1u << i)) state |= locks[i];
     }
@@ -35,12 +64,14 @@ std::vector<std::uint16_t> shortcutModifiers(const KeyMap& map) {
 }
 
 std::optional<std::string> grabShortcut(xcb_connection_t* connection, xcb_window_t root,
-                                        const KeyMap& map, ShortcutGrab& held) {
-  held.keycodes = keycodesFor(map, KEYSYM_S);
-  held.modifiers = shortcutModifiers(map);
+                                        const KeyMap& map, ShortcutGrab& held, xcb_keysym_t keysym,
+                                        std::uint16_t base) {
+  held.keycodes = keycodesFor(map, keysym);
+  held.modifiers = shortcutModifiers(map, base);
+  held.base = base;
   if (held.keycodes.empty()) {
     held = {};
-    return "no key of this keyboard types S";
+    return "no key of this keyboard types it";
   }
   // A refused grab comes back later as an X error; checked requests hand each error to us
   // instead of to whatever error handler the process has installed. All go out first, so the

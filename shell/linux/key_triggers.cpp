@@ -6,21 +6,23 @@
 
 namespace nestrel {
 
-namespace {
-
-constexpr std::uint16_t SHORTCUT_MODIFIERS = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT;
-
-}  // namespace
+std::string shortcutFailed(const Shortcut& shortcut) {
+  return "could not register " + shortcutText(shortcut) + ": ";
+}
 
 KeyTriggers::KeyTriggers(std::function<void()> capture,
-                         std::function<void(const std::string&)> tell)
-    : capture_(std::move(capture)), tell_(std::move(tell)) {
+                         std::function<void(const std::string&)> tell, const Shortcut& shortcut,
+                         bool watchPrint)
+    : capture_(std::move(capture)),
+      tell_(std::move(tell)),
+      shortcut_(shortcut),
+      printWatched_(watchPrint) {
   int screen = 0;
   connection_ = xcb_connect(nullptr, &screen);
   if (xcb_connection_has_error(connection_)) {
     xcb_disconnect(connection_);
     connection_ = nullptr;
-    tell_(std::string(SHORTCUT_FAILED) + "cannot connect to the X display");
+    tell_(shortcutFailed(shortcut_) + "cannot connect to the X display");
     tell_(PRINT_KEY_UNWATCHED);
     return;
   }
@@ -30,11 +32,16 @@ KeyTriggers::KeyTriggers(std::function<void()> capture,
 
   const std::optional<KeyMap> map = readKeyMap(connection_);
   if (!map) {
-    tell_(std::string(SHORTCUT_FAILED) + "the X display did not describe its keyboard");
+    tell_(shortcutFailed(shortcut_) + "the X display did not describe its keyboard");
     tell_(PRINT_KEY_UNWATCHED);
     return;
   }
-  grab(*map);
+  if (const auto failure = grab(*map, shortcut_, grab_)) {
+    // Another program holding the combination keeps it; asking again on every keyboard change
+    // would only repeat the message.
+    shortcutRefused_ = true;
+    tell_(*failure);
+  }
   if (watchPrintKey(connection_, root_, print_)) {
     remapPrintKey(*map, print_);
   } else {
@@ -64,13 +71,30 @@ bool KeyTriggers::handleEvents() {
   return !xcb_connection_has_error(connection_);
 }
 
-void KeyTriggers::grab(const KeyMap& map) {
-  const std::optional<std::string> failure = grabShortcut(connection_, root_, map, grab_);
-  if (!failure) return;
-  // Another program holding the combination keeps it; asking again on every keyboard change
-  // would only repeat the message.
-  shortcutRefused_ = true;
-  tell_(SHORTCUT_FAILED + *failure);
+std::optional<std::string> KeyTriggers::grab(const KeyMap& map, const Shortcut& shortcut,
+                                             ShortcutGrab& held) {
+  const std::optional<xcb_keysym_t> keysym = shortcutKeysym(shortcut);
+  if (!keysym) return shortcutFailed(shortcut) + "it names no key";
+  const std::optional<std::string> failure =
+      grabShortcut(connection_, root_, map, held, *keysym, shortcutBase(map, shortcut));
+  if (failure) return shortcutFailed(shortcut) + *failure;
+  return std::nullopt;
+}
+
+std::optional<std::string> KeyTriggers::setShortcut(const Shortcut& shortcut) {
+  if (connection_ == nullptr) return shortcutFailed(shortcut) + "cannot connect to the X display";
+  const std::optional<KeyMap> map = readKeyMap(connection_);
+  if (!map) return shortcutFailed(shortcut) + "the X display did not describe its keyboard";
+  if (!shortcutRefused_ && shortcut == shortcut_) return std::nullopt;
+  // The new one first: when it is refused, the old one is still held and goes on working.
+  ShortcutGrab fresh;
+  if (auto failure = grab(*map, shortcut, fresh)) return failure;
+  releaseShortcut(connection_, root_, grab_);
+  grab_ = std::move(fresh);
+  shortcut_ = shortcut;
+  shortcutRefused_ = false;
+  shortcutRepeat_ = RepeatFilter{};
+  return std::nullopt;
 }
 
 void KeyTriggers::handle(const xcb_generic_event_t& event) {
@@ -78,7 +102,7 @@ void KeyTriggers::handle(const xcb_generic_event_t& event) {
     case XCB_KEY_PRESS: {
       // Only the grab sends key events to this connection.
       const auto& press = reinterpret_cast<const xcb_key_press_event_t&>(event);
-      const bool shortcut = (press.state & SHORTCUT_MODIFIERS) == SHORTCUT_MODIFIERS;
+      const bool shortcut = grab_.base != 0 && (press.state & grab_.base) == grab_.base;
       if (shortcutRepeat_.isFreshPress(press.time) && shortcut) capture_();
       break;
     }
@@ -92,7 +116,7 @@ void KeyTriggers::handle(const xcb_generic_event_t& event) {
       }
       break;
     default:
-      if (isPrintRelease(print_, event)) capture_();
+      if (isPrintRelease(print_, event) && printWatched_) capture_();
   }
 }
 
@@ -102,11 +126,17 @@ void KeyTriggers::keyboardChanged() {
   if (!map) return;
   if (print_.extension != 0) remapPrintKey(*map, print_);
   if (shortcutRefused_) return;
-  if (keycodesFor(*map, KEYSYM_S) == grab_.keycodes && shortcutModifiers(*map) == grab_.modifiers) {
+  const std::optional<xcb_keysym_t> keysym = shortcutKeysym(shortcut_);
+  const std::uint16_t base = shortcutBase(*map, shortcut_);
+  if (keysym && keycodesFor(*map, *keysym) == grab_.keycodes &&
+      shortcutModifiers(*map, base) == grab_.modifiers) {
     return;
   }
   releaseShortcut(connection_, root_, grab_);
-  grab(*map);
+  if (const auto failure = grab(*map, shortcut_, grab_)) {
+    shortcutRefused_ = true;
+    tell_(*failure);
+  }
 }
 
 }  // namespace nestrel

@@ -42,6 +42,16 @@ TEST(CommandLine, CaptureIsAskedForAndNeverADocument) {
   }
 }
 
+TEST(CommandLine, SettingsAreAskedForAndNeverADocument) {
+  EXPECT_TRUE(wantsSettings({"nestrel", "--settings"}));
+  EXPECT_TRUE(isTrayMode({"nestrel", "--settings"})) << "a first launch starts resident";
+  EXPECT_EQ(candidateDocument({"nestrel", "--settings"}), std::nullopt);
+  EXPECT_TRUE(wantsSettings({"nestrel", "--tray", "--settings"}));
+  EXPECT_FALSE(wantsSettings({"--settings"})) << "the program's own path is not an argument";
+  EXPECT_FALSE(wantsSettings({"nestrel", "--setting"}));
+  EXPECT_FALSE(wantsCapture({"nestrel", "--settings"}));
+}
+
 TEST(Handover, CarriesArgumentsByteForByte) {
   const Handover sent{{"/usr/bin/nestrel", "", "12:ab", std::string("caf\xE9\0x", 6), "--tray"},
                       "/home/ada/shots"};

@@ -1,6 +1,6 @@
 // The settings file and the last region in it: read and rewritten without losing what others
-// wrote, a damaged file ignored and replaced, and a remembered region fitted to a desktop that
-// changed since.
+// wrote, damaged lines kept as they stand and named, and a remembered region fitted to a desktop
+// that changed since.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -47,7 +47,13 @@ TEST(SettingsFile, WhatIsDamaged) {
       {"bytes that are no text", std::string("[overlay]\nloupe=\xff\xfe\n")},
       {"a NUL byte", std::string("[overlay]\0\n", 11)},
   };
-  for (const Case& c : cases) EXPECT_THROW(SettingsFile::parse(c.text), SettingsDamaged) << c.why;
+  for (const Case& c : cases) {
+    const SettingsFile file = SettingsFile::parse(c.text);
+    EXPECT_EQ(file.problems().size(), 1u) << c.why;
+    EXPECT_EQ(file.text(), c.text) << c.why << ": the damaged line is kept byte for byte";
+    EXPECT_EQ(file.get("overlay", "loupe"), std::nullopt)
+        << c.why << ": nothing is read from a damaged line or from under a broken header";
+  }
   // Values that are no region make the region damaged, not the file.
   const char* regions[] = {"[last-region]\nx=1\ny=2\nwidth=3\n",
                            "[last-region]\nx=1\ny=2\nwidth=wide\nheight=4\n",
@@ -62,7 +68,7 @@ TEST(SettingsFile, WhatIsDamaged) {
   EXPECT_TRUE(readLoupeOn(SettingsFile{})) << "the loupe is on until switched off";
 }
 
-TEST(SettingsFile, ADamagedFileIsIgnoredAndReplacedOnTheNextWrite) {
+TEST(SettingsFile, ADamagedFileIsNamedAndKeptThroughTheNextWrite) {
   ScratchFolder folder;
   const std::string path = folder.path("config/nestrel/nestrel.conf");
   LoadedSettings none = loadSettings(path);
@@ -74,12 +80,21 @@ TEST(SettingsFile, ADamagedFileIsIgnoredAndReplacedOnTheNextWrite) {
   folder.write("config/nestrel/nestrel.conf", "[last-region]\nx=10\ngarbage\n");
   LoadedSettings damaged = loadSettings(path);
   ASSERT_TRUE(damaged.problem);
-  EXPECT_NE(damaged.problem->find("nestrel.conf is damaged (line 3 is not a key=value)"),
+  EXPECT_NE(damaged.problem->find("nestrel.conf is damaged (line 3 is not a key=value; those "
+                                  "lines are kept as they are)"),
             std::string::npos);
-  EXPECT_EQ(readLastRegion(damaged.file), std::nullopt);
+  EXPECT_TRUE(damaged.writable);
+  EXPECT_THROW(readLastRegion(damaged.file), SettingsDamaged) << "x alone is no region";
   writeLastRegion(damaged.file, {1, 2, 3, 4});
   saveSettings(path, damaged.file);
-  EXPECT_EQ(contentsOf(path), "[last-region]\nx=1\ny=2\nwidth=3\nheight=4\n");
+  EXPECT_EQ(contentsOf(path), "[last-region]\nx=1\ny=2\nwidth=3\nheight=4\ngarbage\n");
+
+  // A file that cannot be read is not to be written over.
+  std::filesystem::remove(path);
+  std::filesystem::create_directory(path);
+  const LoadedSettings unreadable = loadSettings(path);
+  EXPECT_FALSE(unreadable.writable);
+  EXPECT_TRUE(unreadable.problem);
 
   const std::string blocker = folder.write("blocker", "a file where a folder should be");
   EXPECT_THROW(saveSettings(blocker + "/nestrel/nestrel.conf", damaged.file), std::exception);

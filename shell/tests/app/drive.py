@@ -560,7 +560,7 @@ def tray_icon(d):
         d.desktop.wait_visible(True, name="^nestrel countdown$", timeout=10)
         d.desktop.xdotool("key", "Escape")
         shell.wait_trace("countdown cancelled", timeout=10)
-        choose(5)  # "Quit"
+        choose(6)  # "Quit"
         try:
             code = shell.process.wait(10)
         except subprocess.TimeoutExpired:
@@ -585,8 +585,9 @@ def main():
     import look
     import pin_text
     import recovery
+    import settings
     try:
-        for name, scenario in capture.SCENARIOS + end_to_end.SCENARIOS + look.SCENARIOS + exact.SCENARIOS + editor_life.SCENARIOS + pin_text.SCENARIOS + recovery.SCENARIOS + [("starts clean", starts_clean), ("command channel", drives_commands),
+        for name, scenario in capture.SCENARIOS + end_to_end.SCENARIOS + look.SCENARIOS + exact.SCENARIOS + editor_life.SCENARIOS + pin_text.SCENARIOS + recovery.SCENARIOS + settings.SCENARIOS + [("starts clean", starts_clean), ("command channel", drives_commands),
                                ("second launches", hands_over), ("capture launches", asks_for_capture),
                                ("files through the shell", lambda d: opens_and_saves(d, check)),
                                ("start after a crash", after_a_crash),

@@ -225,7 +225,7 @@ def desktop_print_key(d):
 
 
 # The tray menu's items in their order; the first Down of the keyboard reaches the first.
-TRAY_MENU = ["Capture region", "Capture in 3 s", "Capture in 10 s", "Open nestrel", "Quit"]
+TRAY_MENU = ["Capture region", "Capture in 3 s", "Capture in 10 s", "Open nestrel", "Settings\u2026", "Quit"]
 
 
 def tray_geometry(d, found):
