@@ -91,18 +91,26 @@ void paintDocument(Editor& editor) {
   reportFailures(editor);
 }
 
-void holdHitTolerance(Editor& editor) {
+void glide(Editor& editor) {
   Screen& screen = editor.screen;
   if (!screen.heldTolerance) {
     screen.heldTolerance = hitTolerance(editor.state.view.scale, editor.platform.coarse);
   }
+  screen.gliding = true;
   if (screen.settle) editor.ports.timers.cancel(*screen.settle);
-  screen.settle = editor.ports.timers.after(ZOOM_SETTLE_MS, [&editor] {
-    editor.screen.settle.reset();
-    editor.screen.heldTolerance.reset();
-    paintDocument(editor);
-    releaseSources(editor);
-  });
+  screen.settle = editor.ports.timers.after(ZOOM_SETTLE_MS, [&editor] { settle(editor); });
+}
+
+void settle(Editor& editor) {
+  Screen& screen = editor.screen;
+  if (screen.settle) editor.ports.timers.cancel(*screen.settle);
+  screen.settle.reset();
+  if (!screen.gliding && !screen.heldTolerance) return;
+  screen.gliding = false;
+  screen.heldTolerance.reset();
+  applyView(editor);
+  paintDocument(editor);
+  releaseSources(editor);
 }
 
 void paintOverlay(Editor& editor) {
