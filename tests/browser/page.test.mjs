@@ -177,7 +177,8 @@ test('a wheel step carries the drawn scene, and presses and handles stay where i
         return {
           art,
           hit: rect('#hit [data-id="a2"]'),
-          handle: [(se[0] + se[2]) / 2, (se[1] + se[3]) / 2],
+          // The corner handle lies outside the box, its own corner on the box's.
+          handle: [se[0], se[1]],
           under: under && under.closest('[data-id]')?.getAttribute('data-id'),
           shift: document.getElementById('scene').style.transform,
           sceneBox: document.getElementById('scene').getAttribute('viewBox'),
@@ -190,7 +191,7 @@ test('a wheel step carries the drawn scene, and presses and handles stay where i
         assert.ok(Math.abs(f.art[i] - f.hit[i]) < 0.5, `${what}: art ${f.art} and hit ${f.hit}`);
       }
       assert.ok(Math.abs(f.handle[0] - f.art[2]) < 0.5 && Math.abs(f.handle[1] - f.art[3]) < 0.5,
-        `${what}: the corner handle ${f.handle} on the corner of ${f.art}`);
+        `${what}: the corner handle at ${f.handle}, on the corner of ${f.art}`);
       assert.equal(f.under, 'a2', `${what}: a press in the middle of the box finds it`);
     };
 
