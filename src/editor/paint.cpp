@@ -61,6 +61,17 @@ LayerMemo& memo(Editor& editor, LayerId layer) {
   return editor.screen.layers[static_cast<std::size_t>(layer)];
 }
 
+// The view has rested: the scene is drawn for it, the hit layer at its tolerance.
+void settle(Editor& editor) {
+  Screen& screen = editor.screen;
+  screen.settle.reset();
+  screen.gliding = false;
+  screen.heldTolerance.reset();
+  applyView(editor);
+  paintDocument(editor);
+  releaseSources(editor);
+}
+
 }  // namespace
 
 void paintDocument(Editor& editor) {
@@ -99,18 +110,6 @@ void glide(Editor& editor) {
   screen.gliding = true;
   if (screen.settle) editor.ports.timers.cancel(*screen.settle);
   screen.settle = editor.ports.timers.after(ZOOM_SETTLE_MS, [&editor] { settle(editor); });
-}
-
-void settle(Editor& editor) {
-  Screen& screen = editor.screen;
-  if (screen.settle) editor.ports.timers.cancel(*screen.settle);
-  screen.settle.reset();
-  if (!screen.gliding && !screen.heldTolerance) return;
-  screen.gliding = false;
-  screen.heldTolerance.reset();
-  applyView(editor);
-  paintDocument(editor);
-  releaseSources(editor);
 }
 
 void paintOverlay(Editor& editor) {

@@ -18,9 +18,6 @@ void paintDocument(Editor& editor);
 // the hit layer keeps the tolerance it was drawn with.
 void glide(Editor& editor);
 
-// Ends a glide at once: the scene is drawn for the view, the hit layer at its tolerance.
-void settle(Editor& editor);
-
 // The selection overlay: the selected entry's box and handles, or nothing.
 void paintOverlay(Editor& editor);
 
