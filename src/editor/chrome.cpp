@@ -9,7 +9,6 @@
 #include "editor/commands.h"
 #include "editor/commit.h"
 #include "editor/controls.h"
-#include "editor/gestures.h"
 #include "editor/steps.h"
 #include "generated/chrome.h"
 #include "generated/icons.h"
@@ -376,7 +375,6 @@ void confirmClosed(Editor& editor) {
 }
 
 void titleChanged(Editor& editor, std::string_view value) {
-  finishGesture(editor);
   const std::string title = value.empty() ? "Untitled" : std::string(value);
   commit(editor, [&title](GraphicDocument& doc) { doc.title = title; });
 }

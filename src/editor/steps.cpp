@@ -5,7 +5,6 @@
 
 #include "editor/chrome.h"
 #include "editor/commit.h"
-#include "editor/gestures.h"
 #include "editor/markers.h"
 #include "editor/messages.h"
 #include "generated/surface.h"
@@ -44,7 +43,6 @@ void placeStep(Editor& editor, Point at) {
 }
 
 void chooseNextStep(Editor& editor, double value) {
-  finishGesture(editor);
   State& state = editor.state;
   if (!std::isfinite(value) || value < sliderBound("step-min").value_or(1) ||
       value > sliderBound("step-max").value_or(1) || std::floor(value) != value) {

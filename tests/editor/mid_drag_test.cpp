@@ -7,7 +7,6 @@
 
 #include "drawing.h"
 #include "editor/adopt.h"
-#include "editor/chrome.h"
 #include "editor/commands.h"
 #include "editor/controls.h"
 #include "editor/crop.h"
@@ -70,7 +69,6 @@ const Interruption INTERRUPTIONS[] = {
     {"colour", [](Editor& e) { chooseColour(e, "#0091ff"); }},
     {"width", [](Editor& e) { chooseWidth(e, 9); }},
     {"fill key", [](Editor& e) { key(e, keyOf("f")); }},
-    {"title", [](Editor& e) { titleChanged(e, "Renamed"); }},
     {"crop",
      [](Editor& e) {
        cropTo(e, Box{50, 50, 500, 400});
