@@ -35,26 +35,26 @@ const MAX_DEPTH = 256;
 const MAX_TEXT = 10000000;
 const CLOSE = 0;
 function treeOf(root) {
-  const out = [];
+  let out = '';
   const stack = [[root, 1]];
   while (stack.length) {
     const entry = stack.pop();
     if (entry === CLOSE) {
-      out.push('\x04');
+      out += '\x04';
       continue;
     }
     if (typeof entry === 'string') {
-      out.push('\x05', entry);
+      out += `\x05${entry}`;
       continue;
     }
     const [node, depth] = entry;
     if (depth > MAX_DEPTH) throw new Error(`elements nested more than ${MAX_DEPTH} deep`);
-    out.push('\x01', node.namespaceURI || '', '\x02', node.localName);
+    out += `\x01${node.namespaceURI || ''}\x02${node.localName}`;
     for (const a of node.attributes) {
       // Namespace declarations are resolved into names, not attributes.
       if (a.name === 'xmlns' || a.prefix === 'xmlns') continue;
       if (a.value.length > MAX_TEXT) throw new Error('an attribute value longer than the parser allows');
-      out.push('\x03', a.namespaceURI || '', '\x02', a.localName, '\x02', a.value);
+      out += `\x03${a.namespaceURI || ''}\x02${a.localName}\x02${a.value}`;
     }
     // The children in order, adjacent text and CDATA sections joined into one run.
     const children = [];
@@ -73,7 +73,7 @@ function treeOf(root) {
     stack.push(CLOSE);
     for (let i = children.length - 1; i >= 0; --i) stack.push(children[i]);
   }
-  return out.join('');
+  return out;
 }
 
 // The document's picture: its layers drawn in order over a transparent canvas of that many
