@@ -84,7 +84,8 @@ Point carried(const Harness& h, Point p) {
 Box sceneAtRest(const Harness& h) {
   const View& v = h.editor->state.view;
   const double m = SCENE_MARGIN / v.scale;
-  return {v.x - m, v.y - m, 1000 / v.scale + 2 * m, 700 / v.scale + 2 * m};
+  const CanvasBox& c = h.editor->canvas;
+  return {v.x - m, v.y - m, c.width / v.scale + 2 * m, c.height / v.scale + 2 * m};
 }
 
 TEST(EditorWheel, WhileTheWheelGoesOnTheSceneIsCarriedAndItIsDrawnAfreshAtRest) {
@@ -142,10 +143,7 @@ TEST(EditorWheel, WhileTheWheelGoesOnTheSceneIsCarriedAndItIsDrawnAfreshAtRest) 
   wheel(*h.editor, notch(400, 300, 50, false));
   ASSERT_TRUE(h.surface.sceneShift);
   resize(*h.editor, CanvasBox{0, 48, 800, 700});
-  EXPECT_EQ(*h.surface.sceneBox, (Box{h.state().view.x - SCENE_MARGIN / h.state().view.scale,
-                                      h.state().view.y - SCENE_MARGIN / h.state().view.scale,
-                                      (800 + 2 * SCENE_MARGIN) / h.state().view.scale,
-                                      (700 + 2 * SCENE_MARGIN) / h.state().view.scale}));
+  EXPECT_EQ(*h.surface.sceneBox, sceneAtRest(h));
   EXPECT_FALSE(h.surface.sceneShift);
 }
 
