@@ -19,6 +19,7 @@ namespace {
 
 struct Quiet : Surface, StatusLine, Timers, Theme, Chrome {
   void viewBox(const Box&) override {}
+  void scene(const Box&, double, const std::optional<Matrix>&) override {}
   void page(const Box&) override {}
   void layerMatrix(LayerId, const std::optional<Matrix>&) override {}
   void defineSource(int, const ImageSource&) override {}

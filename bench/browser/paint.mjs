@@ -1,6 +1,8 @@
 // How fast the page repaints a heavy document: 1000 annotations over a 12 MB screenshot.
 // Prints the median time of paint() (unchanged, and after one annotation moved), of one pan step
-// and of one zoom step, and checks that moving an annotation leaves the picture's DOM node alone.
+// and of one zoom step (while the wheel goes on, the scene is carried by a transform), of the one
+// exact redraw when the view rests, and checks that moving an annotation leaves the picture's
+// DOM node alone.
 // Usage: node bench/browser/paint.mjs [page folder]   (default build/wasm/page)
 // Not part of the test run: figures vary with the machine and never fail.
 import { heavyDocument, median, openPage } from './heavy_document.mjs';
@@ -62,6 +64,14 @@ try {
       await frame();
       out.zoomFrame.push(performance.now() - t0);
     }
+    // The wheel has stopped: once the view has rested the scene is drawn once more, exactly, in
+    // place of the transformed drawing the steps showed. That frame is timed from the moment the
+    // scene takes its new view box.
+    const scene = document.getElementById('scene');
+    while (scene.style.transform) await new Promise((r) => setTimeout(r, 1));
+    const t0 = performance.now();
+    await frame();
+    out.rest = performance.now() - t0;
     return {
       ...out,
       imageKept,
@@ -84,6 +94,7 @@ try {
   console.log(`  pan step to the next frame drawn:             ${ms(median(figures.panFrame))}`);
   console.log(`  zoom step (wheel event to DOM updated):       ${ms(median(figures.zoom))}`);
   console.log(`  zoom step to the next frame drawn:            ${ms(median(figures.zoomFrame))}`);
+  console.log(`the one exact redraw once the zoom rests, to its frame: ${ms(figures.rest)}`);
   console.log(`the picture's image element after ${ROUNDS} moves: ` +
     `${figures.imageKept ? 'the same DOM node' : 'RE-CREATED'} (moved annotation at x ${figures.movedX})`);
 } finally {

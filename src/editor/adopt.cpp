@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "editor/gestures.h"
 #include "editor/messages.h"
 #include "editor/paint.h"
 #include "editor/view.h"
@@ -33,14 +34,14 @@ void tell(Editor& editor, const LoadResult& result, const GraphicDocument& doc) 
 }  // namespace
 
 void adopt(Editor& editor, LoadResult result, std::optional<std::string> fileRef) {
+  // A gesture begun on the old document ends on it, one step the undo goes back through.
+  finishGesture(editor);
   State& state = editor.state;
   state.history.record(state.doc);
   state.doc = std::move(result.doc);
   state.selection.reset();
   // A restart of the step numbers counted identifiers of the document that has gone.
   state.stepRestart.reset();
-  // A gesture begun on the old document has nothing left to act on.
-  state.drag.reset();
   state.fileHandle = std::move(fileRef);
   fit(editor);
   tell(editor, result, state.doc);

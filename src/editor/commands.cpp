@@ -25,9 +25,6 @@ namespace {
 
 template <std::optional<GraphicDocument> (History::*step)(const GraphicDocument&)>
 void travel(Editor& editor) {
-  // Undo pressed mid-drag first places what the drag was making, so it undoes that: otherwise
-  // the drag's release would commit over a document the history no longer describes.
-  finishGesture(editor);
   std::optional<GraphicDocument> doc = (editor.state.history.*step)(editor.state.doc);
   if (!doc) return;
   editor.state.doc = std::move(*doc);
@@ -110,6 +107,10 @@ const ActionRow* action(std::string_view id) {
 bool run(Editor& editor, std::string_view id) {
   const ActionRow* row = action(id);
   if (!row || !offered(editor, id)) return false;
+  // A command pressed mid-drag first places what the drag was making, so that an undo undoes
+  // it, a delete deletes it, and no release later commits over a document the history no
+  // longer describes.
+  finishGesture(editor);
   // What is written out must not hold pixels a redaction under way is about to hide.
   if ((id == "save" || id == "export-svg" || id == "export-png" || id == "copy") &&
       redactionPending(editor)) {
@@ -162,6 +163,7 @@ bool toolReady(const Editor& editor, std::string_view tool) {
 }
 
 void arm(Editor& editor, std::string_view tool) {
+  finishGesture(editor);
   if (!toolReady(editor, tool)) {
     say(editor, toolRow(tool)->unready);
     return;

@@ -9,6 +9,7 @@
 
 #include "editor/chrome.h"
 #include "editor/commit.h"
+#include "editor/gestures.h"
 #include "editor/labels.h"
 #include "editor/markers.h"
 #include "editor/messages.h"
@@ -160,6 +161,7 @@ bool resizeStep(Editor& editor, double width) {
 }
 
 void chooseColour(Editor& editor, std::string_view colour) {
+  finishGesture(editor);
   const std::optional<std::string> armed = colourText(colour);
   if (!armed) return;
   editor.state.colour = *armed;
@@ -172,6 +174,7 @@ void chooseColour(Editor& editor, std::string_view colour) {
 }
 
 void chooseWidth(Editor& editor, double width) {
+  finishGesture(editor);
   if (!std::isfinite(width)) return;
   width = q(std::clamp(width, DEFAULTS.strokeWidthMin, DEFAULTS.strokeWidthMax));
   editor.state.width = width;
@@ -182,6 +185,7 @@ void chooseWidth(Editor& editor, double width) {
 }
 
 void toggleStyle(Editor& editor, std::string_view toggle) {
+  finishGesture(editor);
   const auto row = std::find_if(TOGGLE_FIELD.begin(), TOGGLE_FIELD.end(),
                                 [&](const ToggleField& f) { return f.toggle == toggle; });
   if (row == TOGGLE_FIELD.end()) return;

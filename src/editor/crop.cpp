@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "editor/commit.h"
+#include "editor/gestures.h"
 #include "editor/messages.h"
 #include "editor/view.h"
 #include "generated/defaults.h"
@@ -135,6 +136,7 @@ void recut(Pictures& pictures, const Primitive& backdrop, const Box& rect, CutDo
 }
 
 void cropTo(Editor& editor, const Box& asked) {
+  finishGesture(editor);
   // Quantised at once: a rectangle that is no number fails here, before anything is said or cut.
   const Box box{q(asked.x), q(asked.y), q(asked.width), q(asked.height)};
   if (box.width < DEFAULTS.minExtent || box.height < DEFAULTS.minExtent) {

@@ -73,7 +73,7 @@ void pinchStep(Editor& editor) {
   const PointerEvent& a = state.pointers[0];
   const PointerEvent& b = state.pointers[1];
   const Point centre = midpoint(a, b);
-  holdHitTolerance(editor);
+  glide(editor);
   const double factor = distance(a, b) / (pinch.distance == 0 ? 1 : pinch.distance);
   zoomAbout(editor, pinch.centre, pinch.scale * factor, pinch.view);
   state.view.x -= (centre.x - pinch.centre.x) / state.view.scale;
@@ -166,9 +166,9 @@ void doubleClick(Editor& editor, const PointerEvent& event) {
 void wheel(Editor& editor, const WheelEvent& event) {
   if (!std::isfinite(event.deltaX) || !std::isfinite(event.deltaY)) return;
   View& view = editor.state.view;
+  glide(editor);
   if (event.modifiers.ctrl || event.modifiers.meta) {
     // One notch of 100 units zooms out by e^-0.25 (0.7788) and back in by e^0.25 (1.2840).
-    holdHitTolerance(editor);
     zoomAbout(editor, {event.x, event.y}, view.scale * std::exp(-event.deltaY / 400));
   } else {
     view.x += event.deltaX / view.scale;

@@ -14,9 +14,17 @@ void pointer(Editor& editor, const PointerEvent& event);
 void doubleClick(Editor& editor, const PointerEvent& event);
 
 // Ends the gesture in progress, if any, as its release would where the pointer was last seen,
-// so that what follows (an undo pressed mid-drag) finds the document and its history agreeing.
-// The pointer stays down, and its real release ends nothing. A text press, which places nothing
-// until its release opens the caret, is dropped instead.
+// so that what follows finds the document and its history agreeing. The pointer stays down, and
+// its real release ends nothing. A text press, which places nothing until its release opens the
+// caret, is dropped instead.
+//
+// This is the one rule for everything that reaches the editor while a button is down and is not
+// that pointer's own move or release: every command (run, whichever key or button asked for
+// it), arming a tool, the bar's colour, width and toggles, a crop or redaction asked for, and a
+// document arriving (opened, dropped, pasted, captured). Each of those calls this first, then
+// applies to the gesture's result. The title and the step number are not among them: their
+// fields report a change when they lose the focus, which the very press that starts a gesture
+// on the canvas causes.
 void finishGesture(Editor& editor);
 
 // A wheel event over the canvas: with Control or Command (how a touchpad pinch arrives) a zoom

@@ -5,6 +5,7 @@
 
 #include "editor/adopt.h"
 #include "editor/commands.h"
+#include "editor/gestures.h"
 #include "editor/messages.h"
 #include "editor/paint.h"
 #include "editor/view.h"
@@ -221,10 +222,10 @@ void captured(Editor& editor, const ImageSource& source) {
                      MessageKind::Bad);
                  return;
                }
+               finishGesture(editor);
                State& state = editor.state;
                state.history.record(state.doc);
                state.doc = std::move(next);
-               state.drag.reset();
                state.stepRestart.reset();
                state.fileHandle.reset();
                // The next thing somebody does with a fresh screenshot is point at something.

@@ -62,6 +62,17 @@ LayerMemo& memo(Editor& editor, LayerId layer) {
   return editor.screen.layers[static_cast<std::size_t>(layer)];
 }
 
+// The view has rested: the scene is drawn for it, the hit layer at its tolerance.
+void settle(Editor& editor) {
+  Screen& screen = editor.screen;
+  screen.settle.reset();
+  screen.gliding = false;
+  screen.heldTolerance.reset();
+  applyView(editor);
+  paintDocument(editor);
+  releaseSources(editor);
+}
+
 }  // namespace
 
 void paintDocument(Editor& editor) {
@@ -92,18 +103,14 @@ void paintDocument(Editor& editor) {
   reportFailures(editor);
 }
 
-void holdHitTolerance(Editor& editor) {
+void glide(Editor& editor) {
   Screen& screen = editor.screen;
   if (!screen.heldTolerance) {
     screen.heldTolerance = hitTolerance(editor.state.view.scale, editor.platform.coarse);
   }
+  screen.gliding = true;
   if (screen.settle) editor.ports.timers.cancel(*screen.settle);
-  screen.settle = editor.ports.timers.after(ZOOM_SETTLE_MS, [&editor] {
-    editor.screen.settle.reset();
-    editor.screen.heldTolerance.reset();
-    paintDocument(editor);
-    releaseSources(editor);
-  });
+  screen.settle = editor.ports.timers.after(ZOOM_SETTLE_MS, [&editor] { settle(editor); });
 }
 
 void paintOverlay(Editor& editor) {

@@ -13,8 +13,10 @@ void paint(Editor& editor);
 // The two document layers alone, at the current scale: what a live drag redraws.
 void paintDocument(Editor& editor);
 
-// Keeps the hit layer's tolerance as it is while the view zooms, until the zoom has rested.
-void holdHitTolerance(Editor& editor);
+// A wheel or pinch step is about to move the view: until the view has rested for
+// ZOOM_SETTLE_MS, the scene is carried to it by a transform instead of being drawn again, and
+// the hit layer keeps the tolerance it was drawn with.
+void glide(Editor& editor);
 
 // The selection overlay: the selected entry's box and handles, or nothing.
 void paintOverlay(Editor& editor);

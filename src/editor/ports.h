@@ -50,8 +50,15 @@ struct LayerPatch {
 class Surface {
  public:
   virtual ~Surface() = default;
-  // The document rectangle the canvas shows.
+  // The document rectangle the canvas shows: the layers that follow the pointer exactly (the
+  // drag preview, the hit layer and the selection's handles).
   virtual void viewBox(const Box& box) = 0;
+  // The scene under them (the page and the art): drawn over the canvas and `margin` pixels
+  // beyond each of its edges, for the document rectangle `box`; then moved by `shift`, a
+  // transform of those pixels about the scene's own corner, or not at all. While a pan or zoom
+  // glides, the scene keeps what it drew and only the transform follows, which the page's
+  // compositor applies without drawing the picture and the marks again.
+  virtual void scene(const Box& box, double margin, const std::optional<Matrix>& shift) = 0;
   // The page rectangle under everything: the document's space.
   virtual void page(const Box& box) = 0;
   // The matrix of the art or hit layer, or none to remove it.

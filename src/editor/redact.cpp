@@ -10,6 +10,7 @@
 #include "editor/commands.h"
 #include "editor/commit.h"
 #include "editor/crop.h"
+#include "editor/gestures.h"
 #include "editor/messages.h"
 #include "editor/paint.h"
 #include "editor/redact_pixels.h"
@@ -226,6 +227,7 @@ bool hasBackdrop(const GraphicDocument& doc) {
 }
 
 void redactTo(Editor& editor, const Box& asked) {
+  finishGesture(editor);
   // Quantised at once: a rectangle that is no number fails here, before anything is said.
   const Box box{q(asked.x), q(asked.y), q(asked.width), q(asked.height)};
   if (box.width < DEFAULTS.minExtent || box.height < DEFAULTS.minExtent) {

@@ -111,8 +111,26 @@ void syncLayer(LayerId layer, const std::vector<LayerItem>& next, LayerMemo& mem
 // document layers.
 std::vector<LayerItem> itemsOf(const Element& root, SourceTokens& tokens);
 
+// What the scene layer shows: the document rectangle it was drawn for (the view and a margin
+// around it), at which canvas size, and the transform that carries it to the view now.
+struct SceneShown {
+  Box box;
+  double width = 0;
+  double height = 0;
+  std::optional<Matrix> shift;
+  bool operator==(const SceneShown&) const = default;
+};
+
+// How far the scene is drawn beyond each edge of the canvas, in screen pixels: a pan carries
+// that much in from the side before the scene must be drawn again.
+inline constexpr double SCENE_MARGIN = 160;
+
 struct Screen {
   std::optional<Box> viewBox;
+  std::optional<SceneShown> scene;
+  // A wheel or pinch is under way: the scene is carried by a transform rather than drawn again,
+  // until the gesture has rested (`settle`) for ZOOM_SETTLE_MS.
+  bool gliding = false;
   std::optional<Box> page;
   std::array<std::optional<std::optional<Matrix>>, 2> matrices;  // art, hit
   std::optional<std::string> title;
@@ -126,7 +144,7 @@ struct Screen {
   std::uint64_t repaints = 0;       // full repaints so far
   // While a zoom goes on, the hit layer keeps the tolerance it was drawn with: widening a
   // thousand invisible copies on every wheel step costs more than the step itself. It is
-  // brought up to date once the zoom has rested (`settle`, a timer) for ZOOM_SETTLE_MS.
+  // brought up to date once the zoom has rested (`settle`, a timer), with the scene.
   std::optional<double> heldTolerance;
   std::optional<int> settle;
 };

@@ -22,7 +22,8 @@ Point toDoc(const Editor& editor, const PointerEvent& event);
 Point toScreen(const Editor& editor, const Point& point);
 
 // Makes the canvas show the view: its view box is the view's corner and the canvas's size in
-// document units.
+// document units. While a pan or zoom glides, the scene under the canvas keeps what it drew,
+// moved and scaled to the view by a transform; otherwise it is drawn for the view.
 void applyView(Editor& editor);
 
 // Zooms so that the document point under `screenPoint` in `from` (the current view when none)

@@ -29,6 +29,15 @@ namespace {
 
 using emscripten::val;
 
+// A matrix as the array of its six numbers, or null.
+val numbers(const std::optional<Matrix>& m) {
+  if (!m) return val::null();
+  val out = val::array();
+  const double parts[] = {m->a, m->b, m->c, m->d, m->e, m->f};
+  for (int i = 0; i < 6; ++i) out.set(i, parts[i]);
+  return out;
+}
+
 // The four ports over one adapter object, whose methods touch the DOM and nothing else.
 class PagePorts : public Surface, public StatusLine, public Timers, public Theme {
  public:
@@ -37,15 +46,12 @@ class PagePorts : public Surface, public StatusLine, public Timers, public Theme
   void viewBox(const Box& b) override {
     adapter_.call<void>("viewBox", b.x, b.y, b.width, b.height);
   }
+  void scene(const Box& b, double margin, const std::optional<Matrix>& shift) override {
+    adapter_.call<void>("scene", b.x, b.y, b.width, b.height, margin, numbers(shift));
+  }
   void page(const Box& b) override { adapter_.call<void>("page", b.x, b.y, b.width, b.height); }
   void layerMatrix(LayerId layer, const std::optional<Matrix>& m) override {
-    val numbers = val::null();
-    if (m) {
-      numbers = val::array();
-      const double parts[] = {m->a, m->b, m->c, m->d, m->e, m->f};
-      for (int i = 0; i < 6; ++i) numbers.set(i, parts[i]);
-    }
-    adapter_.call<void>("layerMatrix", std::string(layerName(layer)), numbers);
+    adapter_.call<void>("layerMatrix", std::string(layerName(layer)), numbers(m));
   }
   void defineSource(int token, const ImageSource& source) override {
     // The one place a picture's text is copied into JavaScript. A base64 picture crosses as its

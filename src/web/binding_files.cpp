@@ -15,6 +15,7 @@
 #include "editor/messages.h"
 #include "page_editor.h"
 #include "svg/xml_guard.h"
+#include "svg/xml_wire.h"
 
 namespace nestrel {
 namespace {
@@ -47,26 +48,6 @@ std::string bytesOf(const val& array) {
   std::string bytes(array["length"].as<std::size_t>(), '\0');
   view(bytes).call<void>("set", array);
   return bytes;
-}
-
-// An XML node from the tree files.js walked out of DOMParser's document: an element is
-// [ns, name, [attrNs, attrName, value, ...], child, ...], a run of text a string.
-XmlNode nodeOf(const Json& json) {
-  XmlNode node;
-  if (const std::string* text = json.text()) {
-    node.text = *text;
-    return node;
-  }
-  const JsonArray& parts = *json.array();
-  node.ns = *parts.at(0).text();
-  node.name = *parts.at(1).text();
-  const JsonArray& attributes = *parts.at(2).array();
-  for (std::size_t i = 0; i + 2 < attributes.size(); i += 3) {
-    node.attributes.push_back(
-        {*attributes[i].text(), *attributes[i + 1].text(), *attributes[i + 2].text()});
-  }
-  for (std::size_t i = 3; i < parts.size(); ++i) node.children.push_back(nodeOf(parts[i]));
-  return node;
 }
 
 // A layer as files.js draws it. A picture the canvas shows goes by the number the page holds it
@@ -111,7 +92,7 @@ class PageFiles : public Files {
     const std::string owned(text);
     val tree = adapter_.call<val>("readXml", view(owned));
     if (tree["error"].as<bool>()) throw XmlError(tree["message"].as<std::string>());
-    return nodeOf(parseJson(tree["json"].as<std::string>()));
+    return readWireTree(tree["tree"].as<std::string>());
   }
 
   void imageSize(const ImageSource& source, Then<PixelSize> then) override {

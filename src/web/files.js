@@ -25,41 +25,55 @@ function decode(source) {
   return image.decode().then(() => image);
 }
 
-// The element tree of a parsed document as nested arrays: [ns, name, [ns, name, value, ...],
-// ...children], a run of text as a string. Walked without recursion, so depth costs no stack;
-// each element's array is placed in its parent as it is met and filled when visited.
+// The element tree of a parsed document as one string the editor reads in a single pass, with
+// none of the quoting and nesting a JSON text would need. An element is U+0001, its namespace,
+// U+0002 and its local name, then each attribute as U+0003, its namespace, U+0002, its local name,
+// U+0002 and its value; then its children; then U+0004. A run of text is U+0005 and its
+// characters. No XML 1.0 document can hold these five characters, even as references, so they
+// never occur in a name, a value or a text. Walked without recursion, so depth costs no stack.
 const MAX_DEPTH = 256;
 const MAX_TEXT = 10000000;
+const CLOSE = 0;
 function treeOf(root) {
-  const top = [];
-  const stack = [[root, top, 1]];
+  let out = '';
+  const stack = [[root, 1]];
   while (stack.length) {
-    const [node, element, depth] = stack.pop();
+    const entry = stack.pop();
+    if (entry === CLOSE) {
+      out += '\x04';
+      continue;
+    }
+    if (typeof entry === 'string') {
+      out += `\x05${entry}`;
+      continue;
+    }
+    const [node, depth] = entry;
     if (depth > MAX_DEPTH) throw new Error(`elements nested more than ${MAX_DEPTH} deep`);
-    const attributes = [];
+    out += `\x01${node.namespaceURI || ''}\x02${node.localName}`;
     for (const a of node.attributes) {
       // Namespace declarations are resolved into names, not attributes.
       if (a.name === 'xmlns' || a.prefix === 'xmlns') continue;
       if (a.value.length > MAX_TEXT) throw new Error('an attribute value longer than the parser allows');
-      attributes.push(a.namespaceURI || '', a.localName, a.value);
+      out += `\x03${a.namespaceURI || ''}\x02${a.localName}\x02${a.value}`;
     }
-    element.push(node.namespaceURI || '', node.localName, attributes);
+    // The children in order, adjacent text and CDATA sections joined into one run.
     const children = [];
+    let text = null;
     for (let child = node.firstChild; child; child = child.nextSibling) {
       if (child.nodeType === Node.ELEMENT_NODE) {
-        const slot = [];
-        element.push(slot);
-        children.push([child, slot, depth + 1]);
+        if (text !== null) children.push(text);
+        text = null;
+        children.push([child, depth + 1]);
       } else if (child.nodeType === Node.TEXT_NODE || child.nodeType === Node.CDATA_SECTION_NODE) {
-        const last = element[element.length - 1];
-        if (typeof last === 'string') element[element.length - 1] = last + child.data;
-        else element.push(child.data);
-        if (element[element.length - 1].length > MAX_TEXT) throw new Error('a text longer than the parser allows');
+        text = text === null ? child.data : text + child.data;
+        if (text.length > MAX_TEXT) throw new Error('a text longer than the parser allows');
       }
     }
+    if (text !== null) children.push(text);
+    stack.push(CLOSE);
     for (let i = children.length - 1; i >= 0; --i) stack.push(children[i]);
   }
-  return top;
+  return out;
 }
 
 // The document's picture: its layers drawn in order over a transparent canvas of that many
@@ -115,7 +129,7 @@ function readXml(bytes) {
     return { error: true, message: 'not well-formed' };
   }
   try {
-    return { error: false, json: JSON.stringify(treeOf(doc.documentElement)) };
+    return { error: false, tree: treeOf(doc.documentElement) };
   } catch (e) {
     return { error: true, message: reason(e) };
   }

@@ -10,6 +10,7 @@ import { pictureSources } from './sources.js';
 
 const $ = (id) => document.getElementById(id);
 const canvas = $('canvas');
+const scene = $('scene');
 const pageRect = $('page');
 const layers = { art: $('art'), ghost: $('ghost'), hit: $('hit'), overlay: $('overlay') };
 const title = $('title');
@@ -35,6 +36,18 @@ function adapter(editor) {
     ...picturesAdapter(editor, pictures),
     viewBox(x, y, width, height) {
       canvas.setAttribute('viewBox', `${x} ${y} ${width} ${height}`);
+    },
+    scene(x, y, width, height, margin, shift) {
+      // Setting a view box, even to the value it has, draws the scene again: a glide's steps
+      // change only the transform.
+      const box = `${x} ${y} ${width} ${height}`;
+      if (scene.getAttribute('viewBox') !== box) scene.setAttribute('viewBox', box);
+      if (scene.__margin !== margin) {
+        scene.__margin = margin;
+        scene.style.left = scene.style.top = `${-margin}px`;
+        scene.style.width = scene.style.height = `calc(100% + ${2 * margin}px)`;
+      }
+      scene.style.transform = shift === null ? '' : `matrix(${shift.join(',')})`;
     },
     page(x, y, width, height) {
       setBox(pageRect, x, y, width, height);

@@ -213,6 +213,67 @@ test('undo and redo pressed during a live drag end the drag first', async () => 
   await page.close();
 });
 
+// Every other command pressed with the button down goes the same way as undo: the drag is
+// placed where the pointer last was, then the command applies to what it placed.
+test('delete, a tool key and Escape pressed during a live drag end the drag first', async () => {
+  const { page, problems } = await freshEditor();
+  await arm(page, 'rect');
+  await drag(page, { x: 100, y: 100 }, { x: 200, y: 150 });
+  await arm(page, 'select');
+
+  // A move, then Delete: the moved rectangle is what goes, one step after the move's.
+  const from = await screenAt(page, 150, 125);
+  await page.mouse.move(from.x, from.y);
+  await page.mouse.down();
+  await page.mouse.move(from.x + 40, from.y + 30, { steps: 4 });
+  await page.keyboard.press('Delete');
+  assert.equal(await page.evaluate(() => nestrel.state.drag), null);
+  assert.deepEqual(await scene(page), []);
+  await page.mouse.move(from.x + 90, from.y + 70, { steps: 3 });
+  await page.mouse.up();
+  assert.deepEqual(await scene(page), [], 'the late release brings nothing back');
+  assert.equal(await undoSteps(page), 3, 'placing, moving and deleting the rectangle');
+  await page.keyboard.press('Control+z');
+  const [moved] = await scene(page);
+  assert.deepEqual([moved.x, moved.y], [140, 130], 'undo brings back the rectangle as moved');
+
+  // An ellipse being drawn, then R: the ellipse is placed and the rectangle tool armed; the late
+  // release draws no rectangle.
+  await arm(page, 'ellipse');
+  const a = await screenAt(page, 300, 300);
+  await page.mouse.move(a.x, a.y);
+  await page.mouse.down();
+  await page.mouse.move(a.x + 80, a.y + 50, { steps: 4 });
+  await page.keyboard.press('r');
+  assert.equal(await page.evaluate(() => nestrel.state.tool), 'rect');
+  assert.equal(await page.locator('#ghost > *').count(), 0);
+  await page.mouse.move(a.x + 120, a.y + 90, { steps: 3 });
+  await page.mouse.up();
+  const drawn = await scene(page);
+  assert.deepEqual(drawn.map((e) => e.role), ['rect', 'ellipse']);
+  assert.deepEqual([drawn[1].rx, drawn[1].ry], [40, 25], 'the ellipse ends where the key was');
+
+  // A pen stroke, then Escape: the stroke is placed and nothing is selected.
+  await arm(page, 'pen');
+  const b = await screenAt(page, 100, 400);
+  await page.mouse.move(b.x, b.y);
+  await page.mouse.down();
+  await page.mouse.move(b.x + 120, b.y + 20, { steps: 8 });
+  await page.keyboard.press('Escape');
+  await page.mouse.move(b.x + 200, b.y + 60, { steps: 3 });
+  await page.mouse.up();
+  const inked = await scene(page);
+  assert.equal(inked.length, 3);
+  assert.equal(inked[2].role, 'path');
+  assert.equal(await page.evaluate(() => nestrel.state.selection), null);
+  const steps = await undoSteps(page);
+  await page.keyboard.press('Control+z');
+  assert.equal((await scene(page)).length, 2, 'one undo takes the whole stroke back');
+  assert.equal(await undoSteps(page), steps - 1);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
 // Touch points through the DevTools protocol, as a touch screen reports them.
 async function touch(cdp, type, points) {
   await cdp.send('Input.dispatchTouchEvent', {

@@ -44,7 +44,8 @@ test('starts cleanly, fitted, drawn and described', async () => {
     return {
       keys: Object.keys(nestrel).sort(),
       actions: Object.keys(nestrel.actions).sort(),
-      layers: [...canvas.children].map((c) => c.id),
+      layers: [...document.getElementById('scene').children, ...canvas.children].map((c) => c.id),
+      sceneBox: document.getElementById('scene').getAttribute('viewBox'),
       pageRect: ['x', 'y', 'width', 'height'].map((a) => pageRect.getAttribute(a)),
       pageFill: getComputedStyle(pageRect).fill,
       viewBox: canvas.getAttribute('viewBox').split(' ').map(Number),
@@ -82,6 +83,10 @@ test('starts cleanly, fitted, drawn and described', async () => {
   const [vx, vy, vw, vh] = facts.viewBox;
   assert.ok(Math.abs(vx - facts.state.view.x) < 1e-9 && Math.abs(vy - facts.state.view.y) < 1e-9);
   assert.ok(Math.abs(vw - W / scale) < 1e-9 && Math.abs(vh - H / scale) < 1e-9);
+  // The scene under the canvas shows the view, and a margin of 160 pixels around it.
+  const m = 160 / scale;
+  assert.deepEqual(facts.sceneBox.split(' ').map(Number).map((n, i) => Math.abs(n - [vx - m,
+    vy - m, vw + 2 * m, vh + 2 * m][i]) < 1e-9), [true, true, true, true]);
 
   assert.equal(facts.state.tool, 'select');
   assert.equal(facts.state.colour, '#e5484d');
@@ -140,6 +145,86 @@ test('the wheel zooms about the pointer with Control and pans without it', async
   assert.deepEqual(problems, []);
   await page.close();
 });
+
+// While the wheel goes on, the scene (the picture and the art) keeps what it drew and a
+// transform carries it; the hit layer and the handles above it follow the view exactly, so what
+// is pressed is what is seen. Once the view rests the scene is drawn for it again.
+test('a wheel step carries the drawn scene, and presses and handles stay where it shows them',
+  async () => {
+    const { page, problems } = await openEditor(browser.context);
+    await page.evaluate((png) => {
+      nestrel.state.doc = {
+        title: 'Carried', space: { width: 400, height: 300 },
+        styles: { 's-red': { stroke: { paint: '#e5484d', width: 3 } } },
+        scene: [
+          { role: 'image', id: 'a1', x: 0, y: 0, width: 400, height: 300, source: png },
+          { role: 'rect', id: 'a2', x: 120, y: 90, width: 100, height: 50, style: 's-red' },
+        ],
+      };
+      nestrel.actions['zoom-fit']();
+      nestrel.state.selection = 'a2';
+    }, PNG);
+    // Where the box is drawn, hit and handled on screen, measured in the page at once.
+    await page.evaluate(() => {
+      window.__where = () => {
+        const rect = (s) => {
+          const r = document.querySelector(s).getBoundingClientRect();
+          return [r.left, r.top, r.right, r.bottom];
+        };
+        const art = rect('#art [data-id="a2"]');
+        const se = rect('#overlay [data-handle="se"]');
+        const under = document.elementFromPoint((art[0] + art[2]) / 2, (art[1] + art[3]) / 2);
+        return {
+          art,
+          hit: rect('#hit [data-id="a2"]'),
+          // The corner handle lies outside the box, its own corner on the box's.
+          handle: [se[0], se[1]],
+          under: under && under.closest('[data-id]')?.getAttribute('data-id'),
+          shift: document.getElementById('scene').style.transform,
+          sceneBox: document.getElementById('scene').getAttribute('viewBox'),
+          canvasBox: document.getElementById('canvas').getAttribute('viewBox'),
+        };
+      };
+    });
+    const agree = (f, what) => {
+      for (let i = 0; i < 4; i += 1) {
+        assert.ok(Math.abs(f.art[i] - f.hit[i]) < 0.5, `${what}: art ${f.art} and hit ${f.hit}`);
+      }
+      assert.ok(Math.abs(f.handle[0] - f.art[2]) < 0.5 && Math.abs(f.handle[1] - f.art[3]) < 0.5,
+        `${what}: the corner handle at ${f.handle}, on the corner of ${f.art}`);
+      assert.equal(f.under, 'a2', `${what}: a press in the middle of the box finds it`);
+    };
+
+    // Steps of the real wheel, zooming and panning, then one looked at as it lands.
+    const centre = await centreOf(page, '#canvas');
+    await page.mouse.move(centre.x + 70, centre.y - 40);
+    await page.keyboard.down('Control');
+    await page.mouse.wheel(0, -100);
+    await page.keyboard.up('Control');
+    await page.mouse.wheel(30, 60);
+    const gliding = await page.evaluate(() => {
+      const box = document.getElementById('canvas').getBoundingClientRect();
+      document.getElementById('canvas').dispatchEvent(new WheelEvent('wheel', {
+        deltaY: -100, ctrlKey: true, clientX: box.left + 300, clientY: box.top + 200,
+        bubbles: true, cancelable: true }));
+      return window.__where();
+    });
+    assert.match(gliding.shift, /^matrix\(/, 'the step moved the drawn scene, not drawn it again');
+    agree(gliding, 'while the wheel goes on');
+
+    await page.waitForFunction(() => !document.getElementById('scene').style.transform);
+    const rested = await page.evaluate(() => window.__where());
+    agree(rested, 'at rest');
+    // At rest the scene is drawn for the view: the canvas's rectangle and a margin around it.
+    const [cx, cy, cw, ch] = rested.canvasBox.split(' ').map(Number);
+    const [sx, sy, sw, sh] = rested.sceneBox.split(' ').map(Number);
+    const margin = (sw - cw) / 2;
+    assert.ok(margin > 0 && Math.abs((sh - ch) / 2 - margin) < 1e-9);
+    assert.ok(Math.abs(cx - sx - margin) < 1e-9 && Math.abs(cy - sy - margin) < 1e-9);
+    await page.screenshot({ path: path.join(ARTIFACTS, 'wheel-rested.png') });
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
 
 test('a document handed in draws its primitives on both layers, and moving one keeps the rest',
   async () => {

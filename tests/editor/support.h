@@ -24,6 +24,9 @@ namespace nestrel::editortest {
 struct FakeSurface : Surface {
   std::optional<Box> box;
   std::optional<Box> pageBox;
+  std::optional<Box> sceneBox;       // what the scene is drawn for
+  double sceneMargin = 0;            // how far it reaches past the canvas's edges
+  std::optional<Matrix> sceneShift;  // the transform that carries it to the view
   std::map<std::string, std::optional<Matrix>> matrices;
   std::map<int, ImageSource> sources;
   int sourcesDefined = 0;
@@ -38,6 +41,12 @@ struct FakeSurface : Surface {
   void viewBox(const Box& b) override {
     ++calls;
     box = b;
+  }
+  void scene(const Box& b, double margin, const std::optional<Matrix>& m) override {
+    ++calls;
+    sceneBox = b;
+    sceneMargin = margin;
+    sceneShift = m;
   }
   void page(const Box& b) override {
     ++calls;

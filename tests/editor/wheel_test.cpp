@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "editor/gestures.h"
+#include "editor/paint.h"
+#include "editor/startup.h"
 #include "editor/view.h"
 #include "support.h"
 
@@ -61,9 +63,88 @@ TEST(EditorWheel, WithoutControlItPansByTheDeltasOverTheScale) {
   EXPECT_DOUBLE_EQ(h.state().view.x, 10 - 15);
   EXPECT_DOUBLE_EQ(h.state().view.y, 20 + 25);
   EXPECT_DOUBLE_EQ(h.state().view.scale, 2);
-  // A pan moves the view box and nothing else: no layer is sent again.
-  EXPECT_EQ(h.surface.calls - before, 1);
+  // A pan moves the view box and carries the scene along, and nothing else: no layer is sent
+  // again.
+  EXPECT_EQ(h.surface.calls - before, 2);
   EXPECT_EQ(h.surface.box->x, -5);
+}
+
+// Where a document point drawn into the scene appears in the window once the scene's transform
+// has carried it. The scene reaches a margin past each edge of the canvas.
+Point carried(const Harness& h, Point p) {
+  const Box& drawn = *h.surface.sceneBox;
+  const double m = h.surface.sceneMargin;
+  const double scale = (h.editor->canvas.width + 2 * m) / drawn.width;
+  const Point local{(p.x - drawn.x) * scale, (p.y - drawn.y) * scale};
+  const Point moved = h.surface.sceneShift ? applyMatrix(*h.surface.sceneShift, local) : local;
+  return {moved.x + h.editor->canvas.left - m, moved.y + h.editor->canvas.top - m};
+}
+
+// The scene drawn for the view as it is, with its margin.
+Box sceneAtRest(const Harness& h) {
+  const View& v = h.editor->state.view;
+  const double m = SCENE_MARGIN / v.scale;
+  const CanvasBox& c = h.editor->canvas;
+  return {v.x - m, v.y - m, c.width / v.scale + 2 * m, c.height / v.scale + 2 * m};
+}
+
+TEST(EditorWheel, WhileTheWheelGoesOnTheSceneIsCarriedAndItIsDrawnAfreshAtRest) {
+  Harness h;
+  h.state().view = View{-40, 30, 1.5};
+  paint(*h.editor);
+  const Box first = *h.surface.sceneBox;
+  EXPECT_EQ(first, sceneAtRest(h));
+  EXPECT_EQ(h.surface.sceneMargin, SCENE_MARGIN);
+  EXPECT_FALSE(h.surface.sceneShift);
+  const Point marks[] = {{0, 0}, {250, -80}, {900, 640}};
+  struct Step {
+    WheelEvent event;
+    const char* what;
+  };
+  const Step steps[] = {
+      {notch(300, 200, -100, true), "zoom in"}, {notch(700, 500, 60, false, -25), "pan"},
+      {notch(500, 400, 40, true), "zoom out"},  {notch(400, 300, -30, false, 90), "pan"},
+      {notch(400, 300, 10, true, 10), "zoom"},
+  };
+  for (const Step& step : steps) {
+    wheel(*h.editor, step.event);
+    SCOPED_TRACE(step.what);
+    // The canvas (hit layer, handles, preview) follows exactly; the scene keeps its drawing and
+    // its transform puts every point of it where the view shows that point.
+    const View& v = h.state().view;
+    EXPECT_EQ(*h.surface.box, (Box{v.x, v.y, 1000 / v.scale, 700 / v.scale}));
+    EXPECT_EQ(*h.surface.sceneBox, first) << "the scene is not drawn again";
+    ASSERT_TRUE(h.surface.sceneShift);
+    for (const Point& p : marks) {
+      const Point want = toScreen(*h.editor, p);
+      EXPECT_NEAR(carried(h, p).x, want.x, 1e-9);
+      EXPECT_NEAR(carried(h, p).y, want.y, 1e-9);
+    }
+    h.timers.advance(ZOOM_SETTLE_MS - 1);
+  }
+  h.timers.advance(1);
+  EXPECT_EQ(*h.surface.sceneBox, sceneAtRest(h)) << "at rest the scene is drawn for the view";
+  EXPECT_FALSE(h.surface.sceneShift);
+
+  // A pan within the margin is carried; one past it would uncover the canvas's edge, so the
+  // scene is drawn afresh for the view and the glide goes on from there.
+  wheel(*h.editor, notch(400, 300, SCENE_MARGIN - 10, false));
+  ASSERT_TRUE(h.surface.sceneShift);
+  wheel(*h.editor, notch(400, 300, 20, false));
+  EXPECT_EQ(*h.surface.sceneBox, sceneAtRest(h));
+  EXPECT_FALSE(h.surface.sceneShift);
+  wheel(*h.editor, notch(400, 300, -30, false));
+  EXPECT_TRUE(h.surface.sceneShift) << "still gliding";
+  // So is a zoom out that would leave the drawing smaller than the canvas.
+  wheel(*h.editor, notch(400, 300, 200, true));
+  EXPECT_EQ(*h.surface.sceneBox, sceneAtRest(h));
+
+  // A canvas of another size mid-glide cannot carry the old drawing: it is drawn afresh.
+  wheel(*h.editor, notch(400, 300, 50, false));
+  ASSERT_TRUE(h.surface.sceneShift);
+  resize(*h.editor, CanvasBox{0, 48, 800, 700});
+  EXPECT_EQ(*h.surface.sceneBox, sceneAtRest(h));
+  EXPECT_FALSE(h.surface.sceneShift);
 }
 
 TEST(EditorWheel, NonFiniteDeltasAreIgnored) {
