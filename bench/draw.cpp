@@ -7,11 +7,11 @@
 #include <cmath>
 #include <memory>
 
-#include "editor/commands.h"
-#include "editor/editor.h"
-#include "editor/gestures.h"
-#include "editor/paint.h"
-#include "editor/startup.h"
+#include "editor/chrome/commands.h"
+#include "editor/drawing/gestures.h"
+#include "editor/repaint/paint.h"
+#include "editor/state/editor.h"
+#include "editor/state/startup.h"
 #include "support/big_document.h"
 
 namespace nestrel {

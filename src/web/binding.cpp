@@ -12,14 +12,14 @@
 #include <string>
 #include <unordered_map>
 
-#include "editor/chrome.h"
-#include "editor/commands.h"
-#include "editor/document_json.h"
-#include "editor/gestures.h"
-#include "editor/messages.h"
-#include "editor/paint.h"
-#include "editor/startup.h"
-#include "editor/state_json.h"
+#include "editor/chrome/chrome.h"
+#include "editor/chrome/commands.h"
+#include "editor/chrome/messages.h"
+#include "editor/drawing/gestures.h"
+#include "editor/host/document_json.h"
+#include "editor/host/state_json.h"
+#include "editor/repaint/paint.h"
+#include "editor/state/startup.h"
 #include "files/writer.h"
 #include "page_editor.h"
 #include "tolvex/byte_text.h"

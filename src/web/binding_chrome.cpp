@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "editor/chrome.h"
+#include "editor/chrome/chrome.h"
 #include "page_editor.h"
 
 namespace nestrel {

@@ -9,10 +9,10 @@
 #include <unordered_map>
 #include <utility>
 
-#include "editor/files.h"
-#include "editor/host_bridge.h"
-#include "editor/json.h"
-#include "editor/messages.h"
+#include "editor/chrome/messages.h"
+#include "editor/host/files.h"
+#include "editor/host/host_bridge.h"
+#include "editor/host/json.h"
 #include "page_editor.h"
 #include "svg/xml_guard.h"
 #include "svg/xml_wire.h"

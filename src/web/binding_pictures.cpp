@@ -10,8 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "editor/crop.h"
-#include "editor/redact.h"
+#include "editor/pictures/crop.h"
+#include "editor/pictures/redact.h"
 #include "page_editor.h"
 
 namespace nestrel {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "editor/text_editor.h"
+#include "editor/text/text_editor.h"
 #include "page_editor.h"
 
 namespace nestrel {

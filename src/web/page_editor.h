@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "editor/editor.h"
+#include "editor/state/editor.h"
 
 namespace nestrel {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/caret.h"
-#include "editor/pictures.h"
+#include "editor/pictures/pictures.h"
+#include "editor/text/caret.h"
 #include "support.h"
 
 namespace nestrel::editortest {

@@ -6,8 +6,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "editor/gestures.h"
-#include "editor/paint.h"
+#include "editor/drawing/gestures.h"
+#include "editor/repaint/paint.h"
 #include "model/scene.h"
 #include "support.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/host_bridge.h"
-#include "editor/host_ports.h"
+#include "editor/host/host_bridge.h"
+#include "editor/host/host_ports.h"
 
 namespace nestrel::editortest {
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "editor/editor.h"
-#include "editor/json.h"
-#include "editor/startup.h"
+#include "editor/host/json.h"
+#include "editor/state/editor.h"
+#include "editor/state/startup.h"
 #include "model/document.h"
 
 namespace nestrel::editortest {

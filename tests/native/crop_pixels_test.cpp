@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "../editor/caret_support.h"
-#include "editor/commands.h"
-#include "editor/crop.h"
+#include "editor/chrome/commands.h"
+#include "editor/pictures/crop.h"
 #include "model/scene.h"
 #include "png_pictures.h"
 

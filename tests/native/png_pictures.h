@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/pictures.h"
+#include "editor/pictures/pictures.h"
 #include "tolvex/byte_text.h"
 
 namespace nestrel::pngtest {

@@ -5,10 +5,10 @@
 #include <cstdlib>
 
 #include "../editor/caret_support.h"
-#include "editor/commands.h"
-#include "editor/crop.h"
-#include "editor/redact.h"
-#include "editor/redact_pixels.h"
+#include "editor/chrome/commands.h"
+#include "editor/pictures/crop.h"
+#include "editor/pictures/redact.h"
+#include "editor/pictures/redact_pixels.h"
 #include "model/scene.h"
 #include "png_pictures.h"
 
