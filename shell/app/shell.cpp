@@ -2,10 +2,12 @@
 #include "app/shell.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QTimer>
 #include <chrono>
+#include <ctime>
 #include <future>
 #include <memory>
 #include <stdexcept>
@@ -23,6 +25,7 @@
 #include "core/events.h"
 #include "core/failure.h"
 #include "core/identity.h"
+#include "core/shot_names.h"
 
 namespace nestrel {
 
@@ -253,8 +256,21 @@ std::optional<std::string> Shell::chooseFileToOpen(const FileFilter& filter) {
 std::optional<std::string> Shell::chooseFileToSave(const FileFilter& filter,
                                                    const std::string& suggested) {
   return askOnUiThread([filter, suggested] {
+    std::string proposed = suggested;
+    const Settings settings = recallSettings();
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const std::string folder = recallSaveFolder(settings);
+    if (auto path = screenshotSaveProposal(
+            suggested, folder, settings.namePattern, local,
+            [](const std::string& at) { return QFile::exists(QString::fromStdString(at)); })) {
+      // The captures' folder is made when first needed, and proposing it is a need.
+      QDir().mkpath(QString::fromStdString(folder));
+      proposed = *path;
+    }
     return localPath(QFileDialog::getSaveFileName(
-        nullptr, QString(), QString::fromStdString(suggested), dialogFilter(filter)));
+        nullptr, QString(), QString::fromStdString(proposed), dialogFilter(filter)));
   });
 }
 

@@ -88,4 +88,17 @@ std::string shotPath(const std::string& folder, std::string_view pattern, const 
   return path + shotName(pattern, time, counter) + "." + std::string(extension);
 }
 
+std::optional<std::string> screenshotSaveProposal(
+    std::string_view suggested, const std::string& folder, std::string_view pattern,
+    const std::tm& time, const std::function<bool(const std::string&)>& taken) {
+  if (suggested != SCREENSHOT_SUGGESTION || folder.empty()) return std::nullopt;
+  std::string path;
+  // The dialog still asks before a file is replaced; this only spares a person the question.
+  for (unsigned counter = 1; counter < 1000; ++counter) {
+    path = shotPath(folder, pattern, time, counter, "tolv");
+    if (!taken(path)) break;
+  }
+  return path;
+}
+
 }  // namespace nestrel

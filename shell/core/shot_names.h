@@ -3,6 +3,8 @@
 #pragma once
 
 #include <ctime>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,5 +24,16 @@ std::string shotName(std::string_view pattern, const std::tm& time, unsigned cou
 // The path in `folder` of the shot named as above with `extension` ("png", "tolv").
 std::string shotPath(const std::string& folder, std::string_view pattern, const std::tm& time,
                      unsigned counter, std::string_view extension);
+
+// The name the editor suggests for a document still titled "Screenshot" (its title's slug).
+inline constexpr std::string_view SCREENSHOT_SUGGESTION = "screenshot.tolv";
+
+// Where the editor's Save proposes to put a document: a screenshot's document goes where captures
+// are saved, under the capture pattern's name with the first counter no file has taken, so that
+// it sits beside the captures it belongs with. None for any other document: its own suggestion
+// stands.
+std::optional<std::string> screenshotSaveProposal(
+    std::string_view suggested, const std::string& folder, std::string_view pattern,
+    const std::tm& time, const std::function<bool(const std::string&)>& taken);
 
 }  // namespace nestrel

@@ -152,5 +152,21 @@ TEST(ShotNames, TheDocumentBesideIsTheEditorsScreenshot) {
   EXPECT_TRUE(isBackdrop(doc, &doc.scene[0]));
 }
 
+TEST(ShotNames, SaveProposesTheCapturesFolderForAScreenshotsDocument) {
+  const std::tm t = at(2026, 12, 18, 9, 5, 7);
+  const auto none = [](const std::string&) { return false; };
+  // A screenshot's document goes beside the captures, named as they are.
+  EXPECT_EQ(
+      screenshotSaveProposal("screenshot.tolv", "/p/Shots", "Shot %Y-%m-%d %H-%M-%S", t, none),
+      "/p/Shots/Shot 2026-12-18 09-05-07.tolv");
+  // A name already taken gets the next counter, as a second capture in that second would.
+  const auto first = [](const std::string& path) { return path == "/p/Shots/Shot 09.tolv"; };
+  EXPECT_EQ(screenshotSaveProposal("screenshot.tolv", "/p/Shots", "Shot %H", t, first),
+            "/p/Shots/Shot 09 (2).tolv");
+  // Any other document keeps its own suggestion, and so does one with no folder to go to.
+  EXPECT_EQ(screenshotSaveProposal("plan.tolv", "/p/Shots", "Shot %H", t, none), std::nullopt);
+  EXPECT_EQ(screenshotSaveProposal("screenshot.tolv", "", "Shot %H", t, none), std::nullopt);
+}
+
 }  // namespace
 }  // namespace nestrel
