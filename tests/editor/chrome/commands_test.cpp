@@ -318,7 +318,8 @@ TEST(EditorCommands, CaptureExistsOnlyWhereTheHostCanCapture) {
   Harness shell(Platform{false, false, true});
   EXPECT_TRUE(run(*shell.editor, "capture"));
   EXPECT_FALSE(shell.status.messageText.empty());
-  EXPECT_EQ(actionIds(*shell.editor).size(), 19u);
+  // The desktop program adds capture, Copy text and Settings… to the page's actions.
+  EXPECT_EQ(actionIds(*shell.editor).size(), 20u);
   EXPECT_FALSE(run(*shell.editor, "no-such-command"));
 }
 
