@@ -115,6 +115,16 @@ def overlay_shows(d, x, y, colour, timeout=10):
         time.sleep(0.05)
 
 
+def bar_left(d, right, bar_y):
+    """The left end of the selection's bar, whose right end is at `right`: its border, then its face."""
+    from look import Screenshot, near
+    shot = Screenshot(d.env, d.work / "bar.ppm")
+    middle = bar_y + 21
+    return next((x for x in range(max(0, right - 700), right - 100)
+                 if near(shot.at(x, middle), (0x2c, 0x33, 0x3c))
+                 and all(near(shot.at(x + i, middle), (0x17, 0x1b, 0x20)) for i in range(1, 6))), None)
+
+
 def escape(d):
     d.desktop.xdotool("key", "Escape")
     deadline = time.time() + 10
@@ -151,13 +161,20 @@ def escape_changes_nothing(d):
           f"the second overlay shows {shown} where the desktop, now #3060c0, dimmed is {dimmed}")
     escape(d)
     # The other ways to cancel: the right button, the menu key, and the × of a selection's bar.
-    for cancel in (["click", "3"], ["key", "Menu"],
-                   ["mousemove", "300", "200", "mousedown", "1", "mousemove", "500", "300", "mousemove", "700", "400",
-                    "mouseup", "1", "mousemove", str(700 - 128 + 6 + 15), str(400 + 8 + 6 + 15), "click", "1"]):
+    drag = ["mousemove", "300", "200", "mousedown", "1", "mousemove", "500", "300", "mousemove", "700", "400",
+            "mouseup", "1"]
+    for cancel in (["click", "3"], ["key", "Menu"], drag):
         time.sleep(0.5)  # past the spacing of capture requests
         d.desktop.xdotool("key", "Print")
         overlay_up(d, shell)
         d.desktop.xdotool(*cancel)
+        if cancel is drag:
+            # The bar's width is its buttons', which the fonts decide: its left end is found on the
+            # screen, and the × is its first button.
+            time.sleep(0.5)
+            x = bar_left(d, right=700, bar_y=400 + 8)
+            check(x is not None, "no bar below the selection")
+            d.desktop.xdotool("mousemove", str(x + 15), str(400 + 8 + 6 + 15), "click", "1")
         deadline = time.time() + 10
         while time.time() < deadline and d.desktop.xdotool("search", "--onlyvisible", "--name", OVERLAY):
             time.sleep(0.05)
