@@ -276,17 +276,19 @@ def region_by_keys(d):
     xdotool(d, "key", "Escape")
     overlay_closed(d)
 
-    # A damaged file: said, ignored, and written afresh with the next region.
+    # A damaged file: said, its region ignored, and its unreadable line kept as a person wrote it
+    # when the next region is written.
     settings_file(d).write_text("[last-region]\nx=10\nthis is no setting\n")
     capture(d, shell, "--last-region")
     overlay_open(d, shell, shown + 2)
-    check(any("is damaged (line 3 is not a key=value)" in line for line in shell.lines),
-          "the damaged file was not said")
+    check(any("line 3 is not a key=value (kept as written)" in line for line in shell.lines),
+          "the damaged file was not said: " + " | ".join(shell.lines[-6:]))
     drag(d, (100, 100), (300, 250))
     xdotool(d, "key", "Return")
     overlay_closed(d)
     time.sleep(1)
-    check(settings_file(d).read_text() == "[last-region]\nx=100\ny=100\nwidth=200\nheight=150\n",
+    check(settings_file(d).read_text()
+          == "[last-region]\nx=100\ny=100\nwidth=200\nheight=150\nthis is no setting\n",
           f"rewritten as {settings_file(d).read_text()!r}")
     shell.check_stderr()
 
