@@ -13,6 +13,7 @@ from pathlib import Path
 from capture import OVERLAY, known, png_pixels, show_known_picture
 from drive import Failure, check
 from look import Screenshot, screen_of_its_own, show_tiled_picture
+from recovery import ASK
 
 HERE = Path(__file__).resolve().parent
 PIN = "^Pinned region$"
@@ -273,6 +274,9 @@ def pins_outlive_the_editor(d):
           "the editor was handed other pixels than the pin's")
     d.desktop.wait_visible(True, timeout=10)
     d.desktop.close_window(d.desktop.visible()[0])
+    # The pin's picture is not on the clipboard, so closing asks about it first.
+    d.desktop.wait_visible(True, name=ASK, timeout=10)
+    d.desktop.xdotool("key", "alt+d")
     d.desktop.wait_visible(False)
     time.sleep(1)
     check(shell.process.poll() is None, "closing the editor ended nestrel and its pin")
