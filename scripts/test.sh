@@ -47,7 +47,10 @@ ctest --test-dir build/wasm --output-on-failure
 mkdir -p build
 [ -d node_modules/simple-icons ] || npm ci --no-audit --no-fund
 # A session of its own, so that a failure in the foreground ends every process of the background.
-setsid nice -n 19 scripts/test-native.sh >build/native-builds.log 2>&1 &
+# The kernel shares the processor fairly between sessions whatever their processes' nice values,
+# so the session itself is given the lowest priority too.
+setsid nice -n 19 bash -c 'echo 19 >/proc/self/autogroup 2>/dev/null; exec scripts/test-native.sh' \
+  >build/native-builds.log 2>&1 &
 builds=$!
 trap 'kill -- -$builds 2>/dev/null || true' EXIT
 
