@@ -21,6 +21,19 @@ PRINT_UNWATCHED = "nestrel: could not watch the Print Screen key"
 SETTLE = 0.7  # longer than the spacing of capture requests, so a second one would have come
 
 
+def close_editor(d):
+    """Closes the editor's window. An editor closed while its page is still noting the document it
+    started with asks about unsaved changes; that question is answered with Discard."""
+    d.desktop.close_window(d.desktop.visible()[0])
+    deadline = time.time() + 2
+    while time.time() < deadline and d.desktop.visible():
+        if d.desktop.visible("^Unsaved changes$"):
+            d.desktop.xdotool("key", "alt+d")
+            break
+        time.sleep(0.1)
+    d.desktop.wait_visible(False)
+
+
 def x_python():
     """An interpreter that can import the X library the test clients use: this one, or the
     system's when this one is a separate installation."""
@@ -287,8 +300,7 @@ def shortcut_held_elsewhere(d):
             click("1")
             time.sleep(0.5)
         d.desktop.wait_visible(True, timeout=1)
-        d.desktop.close_window(d.desktop.visible()[0])
-        d.desktop.wait_visible(False)
+        close_editor(d)
         time.sleep(0.3)
         check(shell.process.poll() is None, "closing in tray mode ended the program")
         # The left button presents the window on its release, not on its press.
@@ -298,8 +310,7 @@ def shortcut_held_elsewhere(d):
         check(not d.desktop.visible(), "the press of the left button presented the window")
         d.desktop.xdotool("mouseup", "1")
         d.desktop.wait_visible(True)
-        d.desktop.close_window(d.desktop.visible()[0])
-        d.desktop.wait_visible(False)
+        close_editor(d)
         click("3")  # the right button opens the menu only
         time.sleep(0.5)
         d.desktop.xdotool("key", "Escape")
@@ -307,8 +318,7 @@ def shortcut_held_elsewhere(d):
         check(not d.desktop.visible(), "the right button presented the window")
         choose("Open nestrel")
         d.desktop.wait_visible(True)
-        d.desktop.close_window(d.desktop.visible()[0])
-        d.desktop.wait_visible(False)
+        close_editor(d)
         before = captures(shell)
         choose("Capture region")
         expect_captures(shell, before, 1, '"Capture region"')
