@@ -23,17 +23,7 @@ struct Kept {
 };
 
 Kept keep(Host& host, CaptureSlot& slot, const Arguments& args) {
-  const std::uint32_t x = args.u32("x"), y = args.u32("y");
-  const std::uint32_t width = args.u32("width"), height = args.u32("height");
-  const std::optional<float> rounded = args.nullableF32("rounded");
-  RgbaImage cut;
-  {
-    std::lock_guard held(slot.lock);
-    if (!slot.capture) throw CommandFailure(NOTHING_CAPTURED);
-    cut = cutRegion(*slot.capture->pixels, x, y, width, height);
-    slot.capture.reset();
-  }
-  if (rounded) roundCorners(cut, *rounded);
+  RgbaImage cut = takeChosenRegion(slot, args);
   Kept kept{{}, cut.width, cut.height, true};
   kept.png = std::async(std::launch::async, [cut = std::move(cut)] {
                return encodePngQuick(cut);

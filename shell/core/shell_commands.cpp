@@ -148,18 +148,7 @@ void close_overlay(Host& host, CaptureSlot& slot, bool showMain) {
 }
 
 Json region_chosen(Host& host, CaptureSlot& slot, const Arguments& args) {
-  const std::uint32_t x = args.u32("x"), y = args.u32("y");
-  const std::uint32_t width = args.u32("width"), height = args.u32("height");
-  const std::optional<float> rounded = args.nullableF32("rounded");
-  RgbaImage cut;
-  {
-    // Emptied under the same hold that read it: a capture started meanwhile keeps its picture.
-    std::lock_guard held(slot.lock);
-    if (!slot.capture) throw CommandFailure(NOTHING_CAPTURED);
-    cut = cutRegion(*slot.capture->pixels, x, y, width, height);
-    slot.capture.reset();
-  }
-  if (rounded) roundCorners(cut, *rounded);
+  RgbaImage cut = takeChosenRegion(slot, args);
   // The file is written on other threads while the clipboard is taken and the overlay closes:
   // whoever reads the clipboard first waits for the rest, and nobody waits for it before then.
   const std::shared_future<std::string> png =
@@ -196,6 +185,21 @@ Json copy_image(Host& host, const Arguments& args) {
 }
 
 }  // namespace
+
+RgbaImage takeChosenRegion(CaptureSlot& slot, const Arguments& args) {
+  const std::uint32_t x = args.u32("x"), y = args.u32("y");
+  const std::uint32_t width = args.u32("width"), height = args.u32("height");
+  const std::optional<float> rounded = args.nullableF32("rounded");
+  RgbaImage cut;
+  {
+    std::lock_guard held(slot.lock);
+    if (!slot.capture) throw CommandFailure(NOTHING_CAPTURED);
+    cut = cutRegion(*slot.capture->pixels, x, y, width, height);
+    slot.capture.reset();
+  }
+  if (rounded) roundCorners(cut, *rounded);
+  return cut;
+}
 
 CommandTable shellCommands(Host& host, CaptureSlot& slot) {
   CommandTable table;

@@ -92,6 +92,11 @@ class Host {
 // an 8-bit RGBA file, else the picture encoded afresh. Fails with the decoder's text.
 std::string clipboardPng(std::string_view file);
 
+// The region a command names ({x, y, width, height, rounded}) cut from the frozen capture, its
+// corners rounded when asked; the slot is emptied under the same hold that read it, so a capture
+// started meanwhile keeps its picture. Fails with NOTHING_CAPTURED.
+RgbaImage takeChosenRegion(CaptureSlot& slot, const Arguments& args);
+
 CommandTable shellCommands(Host& host, CaptureSlot& slot);
 
 }  // namespace nestrel
