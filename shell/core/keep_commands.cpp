@@ -8,7 +8,6 @@
 
 #include "core/failure.h"
 #include "core/png_quick.h"
-#include "core/region.h"
 #include "core/shot_document.h"
 #include "core/shot_save.h"
 
