@@ -23,6 +23,8 @@ namespace {
 
 // nestrel gives its editor this long to end after asking; the copy waiting is written before.
 constexpr int QUIT_WITHIN_MS = 2000;
+// How long a close waits for a screenshot or file on its way into the page.
+constexpr int CLOSE_WAITS_FOR_KEPT_MS = 3000;
 
 // The resident program: the one that started this one when that is nestrel, else the nestrel
 // beside this program. Empty when there is neither.
@@ -67,6 +69,19 @@ void EditorHost::openSettings(Bridge* bridge, int id) {
 
 void EditorHost::closeAsked() {
   if (!window_ || asking_) return;
+  if (keptNotesPending_ > 0) {
+    // A screenshot or file is still on its way into the page: until it has arrived the page shows
+    // the document it replaces, which is no one's work. The close is answered once it is noted,
+    // or after a moment when it never arrives.
+    if (closeWaiting_) return;
+    closeWaiting_ = true;
+    QTimer::singleShot(CLOSE_WAITS_FOR_KEPT_MS, this, [this] {
+      if (!closeWaiting_) return;
+      keptNotesPending_ = 0;
+      keptNoteSettled();
+    });
+    return;
+  }
   askPage([this](std::optional<std::string> now) {
     // A page that has not started holds nothing; a document as it was kept needs no question.
     if (!now || (kept_ && *now == *kept_)) {

@@ -173,13 +173,15 @@ void EditorHost::relay(const ChannelMessage& message) {
   if (kept) {
     // Asked before the event goes: the page replaces its document only once it has decoded the
     // picture, so this is the document the event replaces.
+    ++keptNotesPending_;
     askPage([this](std::optional<std::string> before) {
+      const auto settled = [this] { keptNoteSettled(); };
       if (before) {
-        noteKeptOnceChanged(*before, CHANGE_POLLS);
+        noteKeptOnceChanged(*before, CHANGE_POLLS, settled);
       } else {
         // The page is still starting: the first document it shows is the one it starts with,
         // which the event then replaces.
-        noteKeptAfterStart(CHANGE_POLLS);
+        noteKeptAfterStart(CHANGE_POLLS, settled);
       }
     });
   }
@@ -253,27 +255,44 @@ void EditorHost::noteKept(std::function<void()> then) {
   });
 }
 
-void EditorHost::noteKeptOnceChanged(std::string before, int triesLeft) {
-  askPage([this, before, triesLeft](std::optional<std::string> now) {
+void EditorHost::noteKeptOnceChanged(std::string before, int triesLeft,
+                                     std::function<void()> settled) {
+  askPage([this, before, triesLeft, settled](std::optional<std::string> now) {
     if ((now && *now != before) || (triesLeft <= 0 && now)) {
       keep(*now);
+      if (settled) settled();
       return;
     }
-    if (triesLeft <= 0) return;
-    QTimer::singleShot(CHANGE_POLL_MS, this,
-                       [this, before, triesLeft] { noteKeptOnceChanged(before, triesLeft - 1); });
+    if (triesLeft <= 0) {
+      if (settled) settled();
+      return;
+    }
+    QTimer::singleShot(CHANGE_POLL_MS, this, [this, before, triesLeft, settled] {
+      noteKeptOnceChanged(before, triesLeft - 1, settled);
+    });
   });
 }
 
-void EditorHost::noteKeptAfterStart(int triesLeft) {
-  askPage([this, triesLeft](std::optional<std::string> now) {
+void EditorHost::noteKeptAfterStart(int triesLeft, std::function<void()> settled) {
+  askPage([this, triesLeft, settled](std::optional<std::string> now) {
     if (now) {
-      noteKeptOnceChanged(*now, triesLeft);
+      noteKeptOnceChanged(*now, triesLeft, settled);
     } else if (triesLeft > 0) {
-      QTimer::singleShot(CHANGE_POLL_MS, this,
-                         [this, triesLeft] { noteKeptAfterStart(triesLeft - 1); });
+      QTimer::singleShot(CHANGE_POLL_MS, this, [this, triesLeft, settled] {
+        noteKeptAfterStart(triesLeft - 1, settled);
+      });
+    } else if (settled) {
+      settled();
     }
   });
+}
+
+void EditorHost::keptNoteSettled() {
+  if (keptNotesPending_ > 0) --keptNotesPending_;
+  if (keptNotesPending_ == 0 && closeWaiting_) {
+    closeWaiting_ = false;
+    closeAsked();
+  }
 }
 
 void EditorHost::checkIdle() {

@@ -50,8 +50,10 @@ class EditorHost : public QObject {
   void noteKept(std::function<void()> then = {});
   // `deliberate`: a save or a discard, which also ends a recovered document's standing as work.
   void keep(std::string fingerprint, bool deliberate = false);
-  void noteKeptOnceChanged(std::string before, int triesLeft);
-  void noteKeptAfterStart(int triesLeft);
+  // The polls that wait for a kept document to reach the page; `settled` runs when one ends.
+  void noteKeptOnceChanged(std::string before, int triesLeft, std::function<void()> settled = {});
+  void noteKeptAfterStart(int triesLeft, std::function<void()> settled);
+  void keptNoteSettled();
   void askPage(std::function<void(std::optional<std::string>)> then);
   void checkIdle();
   void runTestScript();
@@ -91,6 +93,10 @@ class EditorHost : public QObject {
   bool closeAfterSave_ = false;
   QTimer saveForClose_;
   bool asking_ = false;  // the close question is on screen
+  // Screenshots or files on their way into the page, to be noted as kept once they arrive; a close
+  // asked meanwhile waits for them rather than take the document they replace for work.
+  int keptNotesPending_ = 0;
+  bool closeWaiting_ = false;
   // The document is one recovered after a crash: whatever the page shows first is work, not the
   // start document, until it is saved or discarded or another document replaces it.
   bool recovered_ = false;
