@@ -59,6 +59,9 @@ function(nestrel_layer name dirs)
   endif()
   add_library(${name} STATIC ${sources})
   nestrel_defaults(${name})
+  # Each configuration compiles the library once, and most of a unit's compile is the headers it
+  # shares with its neighbours: a few units of a folder compile as one.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
   if(ARGN)
     target_link_libraries(${name} PUBLIC ${ARGN})
   endif()

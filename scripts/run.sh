@@ -14,9 +14,7 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   NESTREL_SKIP_BUILD=1 exec scripts/serve-page.sh "$@"
 fi
 
-cmake -S shell -B build/shell -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNESTREL_SHELL_TESTS=OFF \
-  -DNESTREL_WEB_DIR="$PWD/build/wasm/page" >/dev/null
-cmake --build build/shell -j "$jobs"
+scripts/release-build.sh
 # The web engine's sandbox cannot start as root.
 [ "$(id -u)" != 0 ] || export QTWEBENGINE_DISABLE_SANDBOX=1
-exec build/shell/nestrel "$@"
+exec build/release/shell/nestrel "$@"

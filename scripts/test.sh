@@ -77,8 +77,8 @@ grep -E '^(--> |[0-9]+% tests passed|Total Test time|[0-9]+ passed|ok  *[0-9]+ t
   build/native-builds.log || true
 
 step "the Debian package: built, inspected, installed, run and removed"
-# The package holds the desktop programs the shell's tests drove, not a second build of them.
-NESTREL_SHELL_BUILD=build/shell tests/package/package_test.sh
+# The package holds the release build whose desktop programs the shell's tests drove.
+tests/package/package_test.sh
 
 if [ -x fuzz/run.sh ]; then
   step "fuzzing the notation parser, the reader and the SVG importer briefly"

@@ -1,6 +1,7 @@
 // Paint values. Only the id of a url() keeps its case: element ids are case-sensitive, and a
 // lowercased "SVGID_1_" would name no gradient at all.
 #include "svg/import_colour.h"
+#include "svg/import_common.h"
 
 #include <algorithm>
 #include <array>
@@ -23,16 +24,6 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 20> NAMED{{
     {"aqua", "#00ffff"},    {"cyan", "#00ffff"},    {"teal", "#008080"},   {"navy", "#000080"},
     {"fuchsia", "#ff00ff"}, {"magenta", "#ff00ff"}, {"purple", "#800080"}, {"orange", "#ffa500"},
 }};
-
-char lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string lowered(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = lower(c);
-  return out;
-}
 
 bool isHex(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');

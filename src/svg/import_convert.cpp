@@ -2,6 +2,7 @@
 // something that looks like the artwork and is not, so every construct is either carried
 // faithfully or refuses the whole file; the editor then embeds the file as a picture instead.
 #include "svg/import_convert.h"
+#include "svg/import_common.h"
 
 #include <algorithm>
 #include <array>
@@ -87,17 +88,6 @@ constexpr std::array<std::string_view, 12> IGNORED_ELEMENTS{"defs",           "s
 
 bool isSvg(const XmlNode& n) {
   return n.isElement() && (n.ns.empty() || n.ns == SVG_NAMESPACE);
-}
-
-std::string lowered(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  return out;
-}
-
-std::optional<std::string_view> attr(const XmlNode& el, std::string_view name) {
-  if (const std::string* value = el.attribute(name)) return std::string_view(*value);
-  return std::nullopt;
 }
 
 std::string_view valueOf(const Declarations& d, const std::string& name) {

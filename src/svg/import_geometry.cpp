@@ -1,6 +1,7 @@
 // Shape elements to primitives. Coordinates hold the answer wherever they can: the matrix is
 // baked in, and only a rotation or skew of an axis-aligned role is left on the primitive.
 #include "svg/import_geometry.h"
+#include "svg/import_common.h"
 
 #include <algorithm>
 #include <array>
@@ -21,11 +22,6 @@ namespace nestrel::svgimport {
 namespace {
 
 constexpr double MAX_PATH_COORDINATE = 214748.3647;  // 2^31 - 1 steps of the grid
-
-std::optional<std::string_view> attr(const XmlNode& el, std::string_view name) {
-  if (const std::string* value = el.attribute(name)) return std::string_view(*value);
-  return std::nullopt;
-}
 
 std::optional<std::string_view> declared(const Declarations& all, const std::string& name) {
   if (const auto it = all.find(name); it != all.end()) return std::string_view(it->second);

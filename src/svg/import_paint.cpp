@@ -7,6 +7,7 @@
 // its transform, a bounding-box gradient under a mirror takes the mirror, and one under a turn
 // or skew becomes a user-space gradient over the box the element had before it was turned.
 #include "svg/import_paint.h"
+#include "svg/import_common.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,12 +46,6 @@ bool hasStops(const XmlNode& g) {
 std::optional<std::string_view> declared(const Declarations& all, const std::string& name) {
   if (const auto it = all.find(name); it != all.end()) return std::string_view(it->second);
   return std::nullopt;
-}
-
-std::string lowered(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  return out;
 }
 
 double unit(double n) {

@@ -53,7 +53,7 @@ TEST(GeometryArrows, WorkedArrows) {
       {{5, 5}, {5, -45}, 6, {5, -25}, {{5, -45}, {15, -25}, {-5, -25}}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.point.x << "," << c.point.y);
+    SCOPED_TRACE(::testing::Message() << c.point.x << "," << c.point.y);
     const auto parts = arrowParts(c.tail, c.point, c.width);
     ASSERT_TRUE(parts);
     expectShaft(parts->shaft, c.tail, c.shaftEnd);

@@ -56,7 +56,7 @@ Primitive path(std::vector<std::string> ops, std::vector<double> coords) {
   return p;
 }
 
-Primitive group(std::vector<Primitive> children) {
+Primitive grouped(std::vector<Primitive> children) {
   Primitive p;
   p.role = "group";
   p.children = std::move(children);
@@ -210,7 +210,7 @@ TEST(GeometryTransforms, RotateIntoCoordinates) {
   EXPECT_EQ(arc.coords, (std::vector<double>{0, 0, 5, 3, 190, 0, 1, -10, 0}));
 
   // A label turns its baselines about the centre; its runs stay upright and no angle is kept.
-  const Primitive label = group({text(0, 0, "a", 18), text(0, 24.3, "b", 18)});
+  const Primitive label = grouped({text(0, 0, "a", 18), text(0, 24.3, "b", 18)});
   const Primitive turnedLabel = rotate(label, {0, 0}, -PI / 2);
   EXPECT_FALSE(turnedLabel.transform);
   EXPECT_EQ(angleOf(turnedLabel), 0);
@@ -250,7 +250,7 @@ TEST(GeometryTransforms, RotateAsAMatrix) {
 TEST(GeometryTransforms, GroupChildrenWithTheirOwnMatrix) {
   Primitive turnedChild = rect(0, 0, 20, 10);
   turnedChild.transform = Matrix{0, 1, -1, 0, 15, -5};
-  const Primitive g = group({turnedChild, line(0, 0, 10, 0)});
+  const Primitive g = grouped({turnedChild, line(0, 0, 10, 0)});
   // Moving the group moves the turned child through its matrix, so both go the same way.
   const Primitive moved = move(g, 10, 0);
   EXPECT_EQ(*moved.children[0].x, 0);
@@ -284,9 +284,9 @@ TEST(GeometryTransforms, Bounds) {
       bounds(path({"move", "cubic", "arc"}, {0, 0, 0, -5, 10, 5, 10, 0, 50, 50, 0, 0, 1, 20, 0})),
       (Box{0, -5, 20, 10}));
 
-  EXPECT_FALSE(localBounds(group({})));
-  EXPECT_FALSE(bounds(group({})));
-  EXPECT_FALSE(corners(group({})));
+  EXPECT_FALSE(localBounds(grouped({})));
+  EXPECT_FALSE(bounds(grouped({})));
+  EXPECT_FALSE(corners(grouped({})));
 
   Primitive turned = rect(0, 0, 20, 10);
   turned.transform = Matrix{0, 1, -1, 0, 15, -5};
@@ -295,8 +295,8 @@ TEST(GeometryTransforms, Bounds) {
   const auto turnedCorners = corners(turned);
   ASSERT_TRUE(turnedCorners);
   EXPECT_EQ(*turnedCorners, (std::array<Point, 4>{{{15, -5}, {15, 15}, {5, 15}, {5, -5}}}));
-  EXPECT_EQ(bounds(group({turned})), (Box{5, -5, 10, 20}));
-  EXPECT_EQ(bounds(group({turned, line(0, 0, 30, 1)})), (Box{0, -5, 30, 20}));
+  EXPECT_EQ(bounds(grouped({turned})), (Box{5, -5, 10, 20}));
+  EXPECT_EQ(bounds(grouped({turned, line(0, 0, 30, 1)})), (Box{0, -5, 30, 20}));
 
   // A turned rectangle's page box is bigger than its own box.
   const auto thirty = bounds(rotate(rect(0, 0, 20, 10), {10, 5}, PI / 6));
@@ -330,7 +330,7 @@ TEST(GeometryTransforms, Refusals) {
   EXPECT_EQ(message(path({"move", "spline"}, {0, 0, 1, 1})), "unknown path opcode: spline");
   EXPECT_EQ(message(path({"move", "line"}, {0, 0, 1})),
             ":ops calls for 4 numbers and :coords holds 3");
-  EXPECT_EQ(message(group({line(0, 0, 1, 1), odd})), "cannot transform a primitive of role star");
+  EXPECT_EQ(message(grouped({line(0, 0, 1, 1), odd})), "cannot transform a primitive of role star");
   Primitive missing = line(0, 0, 1, 1);
   missing.y2.reset();
   EXPECT_EQ(message(missing), "a required geometry key absent: :y2");

@@ -160,13 +160,13 @@ TEST(TolvexParser, KeepsCommentsWhereTheyBelong) {
   EXPECT_EQ(q[2].preComments(), Comments{"in array"});
 }
 
-struct ErrorCase {
+struct ParseErrorCase {
   std::string src;
   std::string message;
 };
 
 TEST(TolvexParser, ReportsSyntaxErrorsAtTheTokenConcerned) {
-  const std::vector<ErrorCase> cases = {
+  const std::vector<ParseErrorCase> cases = {
       {"a 1 b 2", "line 1, col 5: separator required between items"},
       {"a [1 2]", "line 1, col 6: separator required between items"},
       {"a { x 1 y 2 }", "line 1, col 9: separator required between items"},
@@ -202,7 +202,7 @@ TEST(TolvexParser, ReportsSyntaxErrorsAtTheTokenConcerned) {
       // A lexical error anywhere wins over a syntax error before it.
       {"a 1 b 2 &", "line 1, col 9: reserved sigil \"&\" is not allowed"},
   };
-  for (const ErrorCase& c : cases) EXPECT_EQ(parseError(c.src), c.message) << c.src;
+  for (const ParseErrorCase& c : cases) EXPECT_EQ(parseError(c.src), c.message) << c.src;
 }
 
 std::string nested(std::size_t depth, const std::string& inner = "") {

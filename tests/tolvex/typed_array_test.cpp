@@ -110,13 +110,13 @@ TEST(TolvexTypedArray, ReadsShapesAndWritesHeaders) {
   EXPECT_EQ(a.kind().tag, 73u);
 }
 
-struct ErrorCase {
+struct TypedArrayErrorCase {
   std::string src;
   std::string message;
 };
 
 TEST(TolvexTypedArray, RefusesWhatItCannotHold) {
-  const std::vector<ErrorCase> cases = {
+  const std::vector<TypedArrayErrorCase> cases = {
       {"a ^u8 [ 256 ]", "line 1, col 9: 256 does not fit ^u8"},
       {"a ^i8 [ -129 ]", "line 1, col 9: -129 does not fit ^i8"},
       {"a ^i8 [ 128 ]", "line 1, col 9: 128 does not fit ^i8"},
@@ -157,7 +157,7 @@ TEST(TolvexTypedArray, RefusesWhatItCannotHold) {
        "line 1, col 3: shape 99999999999999999999x2 holds 199999999999999999998 elements but 0 "
        "were written"},
   };
-  for (const ErrorCase& c : cases) EXPECT_EQ(parseError(c.src), c.message) << c.src;
+  for (const TypedArrayErrorCase& c : cases) EXPECT_EQ(parseError(c.src), c.message) << c.src;
 }
 
 TEST(TolvexTypedArray, PackElementAndBuildStandAlone) {

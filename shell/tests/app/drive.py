@@ -271,13 +271,14 @@ class Driver:
 
     def run(self, name, scenario):
         self.fresh_runtime()
+        started = time.monotonic()
         try:
             scenario(self)
             self.passed += 1
-            print(f"ok      {name}", flush=True)
+            print(f"ok      {name} ({time.monotonic() - started:.0f} s)", flush=True)
         except (Failure, subprocess.TimeoutExpired, json.JSONDecodeError) as failure:
             self.failed += 1
-            print(f"FAILED  {name}: {failure}", flush=True)
+            print(f"FAILED  {name}: {failure} ({time.monotonic() - started:.0f} s)", flush=True)
 
     def finish(self):
         for shell in self.shells:

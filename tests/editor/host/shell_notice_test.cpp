@@ -18,10 +18,10 @@
 namespace nestrel::editortest {
 namespace {
 
-struct Host : Harness {
+struct NoticeHost : Harness {
   FakeFiles files;
   FakeShell shell;
-  explicit Host(bool inShell) : Harness(Platform{false, false, inShell}) {
+  explicit NoticeHost(bool inShell) : Harness(Platform{false, false, inShell}) {
     attachHost(*editor, files, &shell);
   }
   void drawRect() {
@@ -34,21 +34,21 @@ struct Host : Harness {
 };
 
 TEST(ShellNotice, EachChangeIsToldOnceAndARepaintAloneIsNot) {
-  Host host(true);
+  NoticeHost host(true);
   EXPECT_EQ(host.shell.changes, 0) << "the start document is no change";
   struct Step {
-    std::function<void(Host&)> act;
+    std::function<void(NoticeHost&)> act;
     int told;
     const char* why;
   };
   const Step steps[] = {
-      {[](Host& h) { paint(*h.editor); }, 0, "a repaint of the same document"},
-      {[](Host& h) { h.drawRect(); }, 1, "a drawn rectangle, told at its release"},
-      {[](Host& h) { run(*h.editor, "zoom-fit"); }, 1, "the view is no part of the document"},
-      {[](Host& h) { run(*h.editor, "undo"); }, 2, "undo"},
-      {[](Host& h) { run(*h.editor, "redo"); }, 3, "redo"},
-      {[](Host& h) { run(*h.editor, "redo"); }, 3, "a redo with nothing to redo"},
-      {[](Host& h) { titleChanged(*h.editor, "Renamed"); }, 4, "a new title"},
+      {[](NoticeHost& h) { paint(*h.editor); }, 0, "a repaint of the same document"},
+      {[](NoticeHost& h) { h.drawRect(); }, 1, "a drawn rectangle, told at its release"},
+      {[](NoticeHost& h) { run(*h.editor, "zoom-fit"); }, 1, "the view is no part of the document"},
+      {[](NoticeHost& h) { run(*h.editor, "undo"); }, 2, "undo"},
+      {[](NoticeHost& h) { run(*h.editor, "redo"); }, 3, "redo"},
+      {[](NoticeHost& h) { run(*h.editor, "redo"); }, 3, "a redo with nothing to redo"},
+      {[](NoticeHost& h) { titleChanged(*h.editor, "Renamed"); }, 4, "a new title"},
   };
   for (const Step& step : steps) {
     step.act(host);
@@ -58,7 +58,7 @@ TEST(ShellNotice, EachChangeIsToldOnceAndARepaintAloneIsNot) {
 }
 
 TEST(ShellNotice, ARecoveredDocumentOpensWithoutAFile) {
-  Host host(true);
+  NoticeHost host(true);
   GraphicDocument doc = newDocument({.title = "Shot"});
   const std::string text = write(doc);
   opened(*host.editor,
@@ -81,13 +81,13 @@ TEST(ShellNotice, SettingsAreOfferedInsideTheShellOnly) {
     return std::any_of(rows.begin(), rows.end(),
                        [](const CommandRow* row) { return row->id == "settings"; });
   };
-  Host page(false);
+  NoticeHost page(false);
   EXPECT_FALSE(offered(*page.editor)) << "no control for what a page cannot do";
   EXPECT_FALSE(run(*page.editor, "settings"));
   EXPECT_FALSE(key(*page.editor, KeyEvent{",", {.ctrl = true}}));
   EXPECT_EQ(page.shell.changes + static_cast<int>(page.shell.calls.size()), 0);
 
-  Host shell(true);
+  NoticeHost shell(true);
   EXPECT_TRUE(offered(*shell.editor));
   EXPECT_TRUE(key(*shell.editor, KeyEvent{",", {.ctrl = true}}));
   ASSERT_EQ(shell.shell.calls.size(), 1u);
