@@ -15,17 +15,39 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithD
 cmake --build "$build" --target "${targets[@]/%/_fuzzer}" -j "$(nproc)"
 [ -z "${NESTREL_FUZZ_BUILD_ONLY:-}" ] || exit 0
 
-corpus=$(mktemp -d)
-trap 'rm -rf "$corpus"' EXIT
+# As many fuzzers at a time as there are processors, so that each still has one of its own for its
+# whole time; each reports when its wave is done.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$build/artifacts"
-for target in "${targets[@]}"; do
-  rm -rf "${corpus:?}"/*
-  cp "$root/fuzz/corpus/$target"/* "$corpus"/
-  echo "fuzzing $target for $seconds s"
-  dict=$root/fuzz/parse.dict
+fuzz_one() {
+  local target=$1 dict=$root/fuzz/parse.dict
+  mkdir -p "$scratch/$target/corpus"
+  cp "$root/fuzz/corpus/$target"/* "$scratch/$target/corpus"/
   [ -e "$root/fuzz/$target.dict" ] && dict=$root/fuzz/$target.dict
-  "$build/fuzz/${target}_fuzzer" "$corpus" -dict="$dict" \
+  "$build/fuzz/${target}_fuzzer" "$scratch/$target/corpus" -dict="$dict" \
     -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" 2>&1 |
-    grep -v -E '^#[0-9]+[[:space:]]+(NEW|REDUCE|pulse)|^[[:space:]]+NEW_FUNC'
+    -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" >"$scratch/$target/log" 2>&1
+}
+failed=0
+wave=$(nproc)
+for ((first = 0; first < ${#targets[@]}; first += wave)); do
+  names=("${targets[@]:first:wave}")
+  pids=()
+  for target in "${names[@]}"; do
+    echo "fuzzing $target for $seconds s"
+    fuzz_one "$target" &
+    pids+=($!)
+  done
+  for i in "${!names[@]}"; do
+    status=0
+    wait "${pids[$i]}" || status=$?
+    echo "--- ${names[$i]}"
+    grep -v -E '^#[0-9]+[[:space:]]+(NEW|REDUCE|pulse)|^[[:space:]]+NEW_FUNC' "$scratch/${names[$i]}/log" || true
+    if [ "$status" -ne 0 ]; then
+      echo "the ${names[$i]} fuzzer failed (status $status)" >&2
+      failed=1
+    fi
+  done
 done
+exit "$failed"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything (native with sanitizers, WebAssembly, release with
-# benchmarks, the fuzzer) and runs every test. Exits non-zero on the first failure.
+# Installs what is missing, builds everything (native with sanitizers and the benchmarks,
+# WebAssembly, the release programs, the fuzzers) and runs every test. Exits non-zero on the first
+# failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -35,15 +36,10 @@ for generator in tools/gen_*.py; do
 done
 
 # What needs the processor and what mostly waits on windows and the clock run side by side: the
-# WebAssembly build comes first (the pages and the desktop program's tests need it); then the
-# native builds and their tests run in the background at the lowest priority while the pages and
-# the desktop program are driven in the foreground, so the builds take only what the drives leave.
+# native builds and their tests run in the background at the lowest priority from here on, while
+# the foreground builds the WebAssembly page and the release programs and drives them, so the
+# background takes only what the foreground leaves (the pauses of its links and its drives).
 # The background's output is shown, step by step with its times, when it is waited for.
-step "WebAssembly build and tests under node"
-emcmake cmake -S . -B build/wasm -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/wasm -j "$jobs"
-ctest --test-dir build/wasm --output-on-failure
-
 mkdir -p build
 [ -d node_modules/simple-icons ] || npm ci --no-audit --no-fund
 # A session of its own, so that a failure in the foreground ends every process of the background.
@@ -54,11 +50,19 @@ setsid nice -n 19 bash -c 'echo 19 >/proc/self/autogroup 2>/dev/null; exec scrip
 builds=$!
 trap 'kill -- -$builds 2>/dev/null || true' EXIT
 
+step "WebAssembly build and tests under node"
+emcmake cmake -S . -B build/wasm -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build/wasm -j "$jobs"
+ctest --test-dir build/wasm --output-on-failure
+
 step "WebAssembly in Chromium (exceptions, embind without eval, content security policy)"
 scripts/browser-probe.sh build/wasm/tests/probe
 
 step "the editor page in Chromium"
 scripts/test-browser.sh
+
+step "the release build: nestrel-cli and the desktop programs on one library"
+scripts/release-build.sh
 
 step "the desktop shell under Xvfb"
 scripts/test-shell.sh
@@ -66,7 +70,7 @@ scripts/test-shell.sh
 step "the desktop shell on a headless Wayland desktop, capturing through the desktop portal"
 scripts/test-wayland.sh
 
-step "native builds and tests, the command-line tool, the release tool and the fuzzers' build"
+step "native builds and tests, the command-line tool and the fuzzers' build"
 if ! wait $builds; then
   cat build/native-builds.log
   echo "the native builds or their tests failed" >&2
