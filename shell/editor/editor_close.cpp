@@ -23,8 +23,8 @@ namespace {
 
 // nestrel gives its editor this long to end after asking; the copy waiting is written before.
 constexpr int QUIT_WITHIN_MS = 2000;
-// How long a close waits for a screenshot or file on its way into the page.
-constexpr int CLOSE_WAITS_FOR_KEPT_MS = 3000;
+// How long a close waits for the start document, or a screenshot or file on its way into the page.
+constexpr int CLOSE_WAITS_FOR_ARRIVAL_MS = 3000;
 
 // The resident program: the one that started this one when that is nestrel, else the nestrel
 // beside this program. Empty when there is neither.
@@ -41,7 +41,7 @@ QString residentProgram() {
 
 bool EditorHost::answerHere(Bridge* bridge, int id, const QString& name) {
   if (name == QStringLiteral("document_changed")) {
-    keeper_->changed();
+    pageChanged();
     bridge->answer(id, true, "null");
     return true;
   }
@@ -69,16 +69,18 @@ void EditorHost::openSettings(Bridge* bridge, int id) {
 
 void EditorHost::closeAsked() {
   if (!window_ || asking_) return;
-  if (keptNotesPending_ > 0) {
-    // A screenshot or file is still on its way into the page: until it has arrived the page shows
-    // the document it replaces, which is no one's work. The close is answered once it is noted,
-    // or after a moment when it never arrives.
+  if (!startNoted_ || awaitingArrival()) {
+    // The page is starting, or a screenshot or file is on its way into it: until then the page
+    // shows a document nobody made. The close is answered once it has arrived, or after a moment
+    // when it never does.
     if (closeWaiting_) return;
     closeWaiting_ = true;
-    QTimer::singleShot(CLOSE_WAITS_FOR_KEPT_MS, this, [this] {
+    QTimer::singleShot(CLOSE_WAITS_FOR_ARRIVAL_MS, this, [this] {
       if (!closeWaiting_) return;
-      keptNotesPending_ = 0;
-      keptNoteSettled();
+      closeWaiting_ = false;
+      startNoted_ = true;
+      arrivals_.clear();
+      closeAsked();
     });
     return;
   }

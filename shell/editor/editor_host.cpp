@@ -30,6 +30,8 @@ namespace {
 // A replaced document shows once its picture is decoded, which can take a while for a 4K one.
 constexpr int CHANGE_POLL_MS = 100;
 constexpr int CHANGE_POLLS = 100;
+// How long a document sent to the page is waited for before its change notice is taken for work.
+constexpr int ARRIVAL_WAIT_MS = CHANGE_POLL_MS * CHANGE_POLLS;
 
 }  // namespace
 
@@ -78,7 +80,12 @@ void EditorHost::start() {
   if (qEnvironmentVariableIsSet("NESTREL_TEST_SCRIPT")) runTestScript();
   editorStarted(life_, LifeClock::now());
   // The empty document the editor starts with is nothing to keep.
-  connect(page, &QWebEnginePage::loadFinished, this, [this](bool) { noteKeptOnceChanged({}, 50); });
+  connect(page, &QWebEnginePage::loadFinished, this, [this](bool) {
+    noteKeptOnceChanged({}, 50, [this] {
+      startNoted_ = true;
+      arrivalNoted();
+    });
+  });
   tell("hello", {{"window", static_cast<unsigned long long>(window_->winId())}});
 }
 
@@ -170,21 +177,9 @@ void EditorHost::relay(const ChannelMessage& message) {
   // A screenshot is kept once it is on the clipboard; one the clipboard refused is not.
   const bool kept =
       (name == EVENT_CAPTURED && captureCopied_) || (name == EVENT_OPENED && recovered.empty());
-  if (kept) {
-    // Asked before the event goes: the page replaces its document only once it has decoded the
-    // picture, so this is the document the event replaces.
-    ++keptNotesPending_;
-    askPage([this](std::optional<std::string> before) {
-      const auto settled = [this] { keptNoteSettled(); };
-      if (before) {
-        noteKeptOnceChanged(*before, CHANGE_POLLS, settled);
-      } else {
-        // The page is still starting: the first document it shows is the one it starts with,
-        // which the event then replaces.
-        noteKeptAfterStart(CHANGE_POLLS, settled);
-      }
-    });
-  }
+  // Kept once it has arrived: the page replaces its document only once it has decoded the
+  // picture, and says so with a change notice (pageChanged).
+  if (kept) arrivals_.push_back(LifeClock::now());
   window_->page()->bridge()->send(QString::fromStdString(name), payload);
 }
 
@@ -273,26 +268,29 @@ void EditorHost::noteKeptOnceChanged(std::string before, int triesLeft,
   });
 }
 
-void EditorHost::noteKeptAfterStart(int triesLeft, std::function<void()> settled) {
-  askPage([this, triesLeft, settled](std::optional<std::string> now) {
-    if (now) {
-      noteKeptOnceChanged(*now, triesLeft, settled);
-    } else if (triesLeft > 0) {
-      QTimer::singleShot(CHANGE_POLL_MS, this, [this, triesLeft, settled] {
-        noteKeptAfterStart(triesLeft - 1, settled);
-      });
-    } else if (settled) {
-      settled();
-    }
+void EditorHost::pageChanged() {
+  if (!awaitingArrival()) {
+    keeper_->changed();
+    return;
+  }
+  arrivals_.pop_front();
+  askPage([this](std::optional<std::string> now) {
+    if (now) keep(*now);
+    arrivalNoted();
   });
 }
 
-void EditorHost::keptNoteSettled() {
-  if (keptNotesPending_ > 0) --keptNotesPending_;
-  if (keptNotesPending_ == 0 && closeWaiting_) {
-    closeWaiting_ = false;
-    closeAsked();
-  }
+bool EditorHost::awaitingArrival() {
+  // A document that never arrives (a picture the page could not read) stops being waited for.
+  const auto stale = LifeClock::now() - std::chrono::milliseconds(ARRIVAL_WAIT_MS);
+  while (!arrivals_.empty() && arrivals_.front() < stale) arrivals_.pop_front();
+  return !arrivals_.empty();
+}
+
+void EditorHost::arrivalNoted() {
+  if (!closeWaiting_ || !startNoted_ || awaitingArrival()) return;
+  closeWaiting_ = false;
+  closeAsked();
 }
 
 void EditorHost::checkIdle() {

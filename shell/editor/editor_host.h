@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <chrono>
+#include <deque>
 #include <map>
 #include <optional>
 #include <string>
@@ -50,10 +51,13 @@ class EditorHost : public QObject {
   void noteKept(std::function<void()> then = {});
   // `deliberate`: a save or a discard, which also ends a recovered document's standing as work.
   void keep(std::string fingerprint, bool deliberate = false);
-  // The polls that wait for a kept document to reach the page; `settled` runs when one ends.
+  // The start document, noted once the page answers; `settled` runs when that poll ends.
   void noteKeptOnceChanged(std::string before, int triesLeft, std::function<void()> settled = {});
-  void noteKeptAfterStart(int triesLeft, std::function<void()> settled);
-  void keptNoteSettled();
+  // A change notice from the page: the arrival of a kept document on its way, or work.
+  void pageChanged();
+  // Runs a close that waited, once nothing kept is on its way any more.
+  void arrivalNoted();
+  bool awaitingArrival();
   void askPage(std::function<void(std::optional<std::string>)> then);
   void checkIdle();
   void runTestScript();
@@ -93,9 +97,11 @@ class EditorHost : public QObject {
   bool closeAfterSave_ = false;
   QTimer saveForClose_;
   bool asking_ = false;  // the close question is on screen
-  // Screenshots or files on their way into the page, to be noted as kept once they arrive; a close
-  // asked meanwhile waits for them rather than take the document they replace for work.
-  int keptNotesPending_ = 0;
+  // Screenshots and files sent to the page as kept, not yet arrived, by when they were sent. The
+  // page records each arriving document as one change, so its next change notice is that arrival,
+  // not work. A close asked meanwhile, or before the start document is noted, waits for them.
+  std::deque<LifeClock::time_point> arrivals_;
+  bool startNoted_ = false;
   bool closeWaiting_ = false;
   // The document is one recovered after a crash: whatever the page shows first is work, not the
   // start document, until it is saved or discarded or another document replaces it.

@@ -22,16 +22,14 @@ SETTLE = 0.7  # longer than the spacing of capture requests, so a second one wou
 
 
 def close_editor(d):
-    """Closes the editor's window. An editor closed while its page is still noting the document it
-    started with asks about unsaved changes; that question is answered with Discard."""
+    """Closes the editor's window, which holds nothing of anybody's: it goes without a question, even
+    when closed while its page is still starting or its screenshot still arriving."""
     d.desktop.close_window(d.desktop.visible()[0])
-    deadline = time.time() + 2
+    deadline = time.time() + 10
     while time.time() < deadline and d.desktop.visible():
-        if d.desktop.visible("^Unsaved changes$"):
-            d.desktop.xdotool("key", "alt+d")
-            break
+        check(not d.desktop.visible("^Unsaved changes$"), "closing an untouched editor asked about unsaved changes")
         time.sleep(0.1)
-    d.desktop.wait_visible(False)
+    d.desktop.wait_visible(False, timeout=1)
 
 
 def x_python():
