@@ -59,8 +59,8 @@ function(nestrel_layer name dirs)
   endif()
   add_library(${name} STATIC ${sources})
   nestrel_defaults(${name})
-  # Each configuration compiles the library once, and most of a unit's compile is the headers it
-  # shares with its neighbours: a few units of a folder compile as one.
+  # Most of a unit's compile is the headers it shares with its neighbours: a few units of a folder
+  # compile as one, so their unnamed namespaces share one translation unit and need distinct names.
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
   if(ARGN)
     target_link_libraries(${name} PUBLIC ${ARGN})

@@ -75,11 +75,13 @@ test('numbers go on from the highest through delete, undo and reopening the save
   await page.keyboard.press('Control+z');
   assert.deepEqual(await numbers(page), ['1', '3']);
 
-  // Saved and opened again, it goes on from the highest it holds.
+  // Saved and opened again, it goes on from the highest it holds. The chooser is waited for from
+  // the start, so that the browser is already handing choosers to the test when Control+O comes.
+  const choosing = page.waitForEvent('filechooser');
   const [saved] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('Control+s')]);
   const text = readFileSync(await saved.path());
   await page.evaluate(() => { nestrel.state.doc = { scene: [] }; nestrel.paint(); });
-  const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.keyboard.press('Control+o')]);
+  const [chooser] = await Promise.all([choosing, page.keyboard.press('Control+o')]);
   await chooser.setFiles({ name: 'steps.tolv', mimeType: '', buffer: text });
   await page.waitForFunction(() => document.getElementById('message').textContent === 'opened steps.tolv');
   await page.evaluate(() => { nestrel.state.view = { x: -20, y: -20, scale: 1 }; nestrel.paint(); });
