@@ -70,6 +70,11 @@ scripts/test-shell.sh
 step "the desktop shell on a headless Wayland desktop, capturing through the desktop portal"
 scripts/test-wayland.sh
 
+step "the Debian package: built, inspected, installed, run and removed"
+# The package holds the release build whose desktop programs the shell's tests drove; it needs
+# nothing of the background's, so it goes first.
+tests/package/package_test.sh
+
 step "native builds and tests, the command-line tool and the fuzzers' build"
 if ! wait $builds; then
   cat build/native-builds.log
@@ -79,10 +84,6 @@ fi
 # Where the background's time went, and its tests' tallies.
 grep -E '^(--> |[0-9]+% tests passed|Total Test time|[0-9]+ passed|ok  *[0-9]+ tests|summary)' \
   build/native-builds.log || true
-
-step "the Debian package: built, inspected, installed, run and removed"
-# The package holds the release build whose desktop programs the shell's tests drove.
-tests/package/package_test.sh
 
 if [ -x fuzz/run.sh ]; then
   step "fuzzing the notation parser, the reader and the SVG importer briefly"
