@@ -27,11 +27,12 @@ namespace nestrel {
 
 namespace {
 
-// A replaced document shows once its picture is decoded, which can take a while for a 4K one.
-constexpr int CHANGE_POLL_MS = 100;
-constexpr int CHANGE_POLLS = 100;
-// How long a document sent to the page is waited for before its change notice is taken for work.
-constexpr int ARRIVAL_WAIT_MS = CHANGE_POLL_MS * CHANGE_POLLS;
+// The page answers once its module has started, a moment after it has loaded.
+constexpr int START_POLL_MS = 100;
+constexpr int START_POLLS = 50;
+// How long a document sent to the page is waited for before its change notice is taken for work:
+// it shows once its picture is decoded, which can take a while for a 4K one.
+constexpr int ARRIVAL_WAIT_MS = 10000;
 
 }  // namespace
 
@@ -80,12 +81,8 @@ void EditorHost::start() {
   if (qEnvironmentVariableIsSet("NESTREL_TEST_SCRIPT")) runTestScript();
   editorStarted(life_, LifeClock::now());
   // The empty document the editor starts with is nothing to keep.
-  connect(page, &QWebEnginePage::loadFinished, this, [this](bool) {
-    noteKeptOnceChanged({}, 50, [this] {
-      startNoted_ = true;
-      arrivalNoted();
-    });
-  });
+  connect(page, &QWebEnginePage::loadFinished, this,
+          [this](bool) { noteStartDocument(START_POLLS); });
   tell("hello", {{"window", static_cast<unsigned long long>(window_->winId())}});
 }
 
@@ -250,21 +247,16 @@ void EditorHost::noteKept(std::function<void()> then) {
   });
 }
 
-void EditorHost::noteKeptOnceChanged(std::string before, int triesLeft,
-                                     std::function<void()> settled) {
-  askPage([this, before, triesLeft, settled](std::optional<std::string> now) {
-    if ((now && *now != before) || (triesLeft <= 0 && now)) {
-      keep(*now);
-      if (settled) settled();
+void EditorHost::noteStartDocument(int triesLeft) {
+  askPage([this, triesLeft](std::optional<std::string> now) {
+    if (now) keep(*now);
+    if (!now && triesLeft > 0) {
+      QTimer::singleShot(START_POLL_MS, this,
+                         [this, triesLeft] { noteStartDocument(triesLeft - 1); });
       return;
     }
-    if (triesLeft <= 0) {
-      if (settled) settled();
-      return;
-    }
-    QTimer::singleShot(CHANGE_POLL_MS, this, [this, before, triesLeft, settled] {
-      noteKeptOnceChanged(before, triesLeft - 1, settled);
-    });
+    startNoted_ = true;
+    arrivalNoted();
   });
 }
 

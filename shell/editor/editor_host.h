@@ -51,8 +51,8 @@ class EditorHost : public QObject {
   void noteKept(std::function<void()> then = {});
   // `deliberate`: a save or a discard, which also ends a recovered document's standing as work.
   void keep(std::string fingerprint, bool deliberate = false);
-  // The start document, noted once the page answers; `settled` runs when that poll ends.
-  void noteKeptOnceChanged(std::string before, int triesLeft, std::function<void()> settled = {});
+  // The document the page starts with, kept once the page answers (asked again until it does).
+  void noteStartDocument(int triesLeft);
   // A change notice from the page: the arrival of a kept document on its way, or work.
   void pageChanged();
   // Runs a close that waited, once nothing kept is on its way any more.

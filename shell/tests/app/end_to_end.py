@@ -115,16 +115,6 @@ def overlay_shows(d, x, y, colour, timeout=10):
         time.sleep(0.05)
 
 
-def bar_left(d, right, bar_y):
-    """The left end of the selection's bar, whose right end is at `right`: its border, then its face."""
-    from look import Screenshot, near
-    shot = Screenshot(d.env, d.work / "bar.ppm")
-    middle = bar_y + 21
-    return next((x for x in range(max(0, right - 700), right - 100)
-                 if near(shot.at(x, middle), (0x2c, 0x33, 0x3c))
-                 and all(near(shot.at(x + i, middle), (0x17, 0x1b, 0x20)) for i in range(1, 6))), None)
-
-
 def escape(d):
     d.desktop.xdotool("key", "Escape")
     deadline = time.time() + 10
@@ -172,7 +162,8 @@ def escape_changes_nothing(d):
             # The bar's width is its buttons', which the fonts decide: its left end is found on the
             # screen, and the × is its first button.
             time.sleep(0.5)
-            x = bar_left(d, right=700, bar_y=400 + 8)
+            from look import Screenshot, bar_left
+            x = bar_left(Screenshot(d.env, d.work / "bar.ppm"), 700, 400 + 8)
             check(x is not None, "no bar below the selection")
             d.desktop.xdotool("mousemove", str(x + 15), str(400 + 8 + 6 + 15), "click", "1")
         deadline = time.time() + 10

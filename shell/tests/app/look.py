@@ -50,6 +50,15 @@ def near(seen, want, tolerance=3):
     return all(abs(a - b) <= tolerance for a, b in zip(seen, want))
 
 
+def bar_left(shot, right, bar_y):
+    """The left end of the selection's bar whose right end is at `right`, found across its middle:
+    its border, then 5 px of its face before the × button. None when there is no bar."""
+    middle = bar_y + 21
+    return next((x for x in range(max(0, right - 700), right - 100)
+                 if near(shot.at(x, middle), (0x2c, 0x33, 0x3c))
+                 and all(near(shot.at(x + i, middle), (0x17, 0x1b, 0x20)) for i in range(1, 6))), None)
+
+
 def expect(shot, x, y, want, what, tolerance=3):
     seen = shot.at(x, y)
     check(near(seen, want, tolerance), f"{what} at ({x}, {y}) shows {seen}, not {want}")
@@ -135,11 +144,7 @@ def look(env, width, height, sel, work, frame=None, scale=1):
         # button first and "Capture" last. Its width is its buttons', so its left end is found.
         bar_y = bottom + 8
         bar_right = min(max(right, 4 + 128), width - 4)
-        # Its left end, across its middle: the border, then 5 px of its face before the × button.
-        middle = bar_y + 21
-        bar_x = next((x for x in range(max(0, bar_right - 600), bar_right - 128)
-                      if near(shot.at(x, middle), (0x2c, 0x33, 0x3c))
-                      and all(near(shot.at(x + i, middle), (0x17, 0x1b, 0x20)) for i in range(1, 6))), None)
+        bar_x = bar_left(shot, bar_right, bar_y)
         check(bar_x is not None, "no bar below the selection")
         expect(shot, bar_x + 40, bar_y, (0x2c, 0x33, 0x3c), "the bar's border")
         expect(shot, bar_x + 3, bar_y + 21, (0x17, 0x1b, 0x20), "the bar")
