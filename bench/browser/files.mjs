@@ -1,5 +1,5 @@
 // How fast files go in and out of the page: a 12 MB .tolv opened (by a drop) to its first
-// paint, a 1920 by 1080 screenshot with 200 marks exported as PNG, and a 5 MB SVG of 20,000
+// paint, a 1920 by 1080 screenshot with 200 marks exported as PNG (the first export and the median), and a 5 MB SVG of 20,000
 // paths imported by the page's DOMParser and converted (to the message, and to the frame drawn).
 // Prints medians; never fails.
 // Usage: node bench/browser/files.mjs [page folder]   (default build/wasm/page)
@@ -66,7 +66,10 @@ try {
     const { styles, scene, nextId } = annotations(width, height, 200);
     const doc = { title: 'Shot', space: { width, height }, styles, nextId,
       scene: [{ role: 'image', id: 'a1', x: 0, y: 0, width, height, source: screenshot(width, height) }, ...scene] };
-    await page.evaluate((d) => { nestrel.state.doc = d; }, doc);
+    // On screen, as the screenshot a person exports is: its decoded pixels are the page's already.
+    await page.evaluate((d) => { nestrel.state.doc = d; nestrel.paint(); }, doc);
+    await page.waitForFunction(() => document.querySelector('#art image'));
+    await page.waitForTimeout(500);
     const runs = await page.evaluate(async () => {
       const out = [];
       const click = HTMLAnchorElement.prototype.click;
@@ -81,7 +84,7 @@ try {
       HTMLAnchorElement.prototype.click = click;
       return out;
     });
-    console.log(`export 1920x1080 + 200 marks as PNG: median ${median(runs).toFixed(0)} ms (runs ${runs.map((r) => r.toFixed(0)).join(', ')})`);
+    console.log(`export 1920x1080 + 200 marks as PNG: first ${runs[0].toFixed(0)} ms, median ${median(runs).toFixed(0)} ms (runs ${runs.map((r) => r.toFixed(0)).join(', ')})`);
   }
 
   // 3. A 5 MB SVG of 20,000 paths.

@@ -2,13 +2,13 @@
 // level 1: on a 4K desktop that measured 1.4 to 3 times faster than libpng and libspng at their
 // fastest settings and 5 times faster than at zlib's default level, for a file within a few per
 // cent of theirs (bench/capture/png_codecs.cpp). The clipboard no longer takes its files from
-// here: png_quick.cpp writes them in a third of the processor time, on every core, for a file of
-// about the same size, and what is left of this path is the yardstick the benchmark and the tests
-// hold that one to. The held desktop, read back within seconds, is stored uncompressed instead,
-// written straight into the file, and a region's rows are read from it in place. The direct
-// decoder is twice as fast as either library. Decoding takes the same direct path for
-// non-interlaced 8-bit RGBA files, and for 8-bit RGB ones without a transparent colour, which is
-// what the desktop portal's screenshot tools write (a 1080p one read in half libspng's time);
+// here: the library's quick encoder (src/png) writes them in a third of the processor time, on
+// every core, for a file of about the same size, and what is left of this path is the yardstick the
+// benchmark and the tests hold that one to. The held desktop, read back within seconds, is stored
+// uncompressed instead, written straight into the file, and a region's rows are read from it in
+// place. The direct decoder is twice as fast as either library. Decoding takes the same direct path
+// for non-interlaced 8-bit RGBA files, and for 8-bit RGB ones without a transparent colour, which
+// is what the desktop portal's screenshot tools write (a 1080p one read in half libspng's time);
 // every other kind of PNG goes to libspng. ISA-L's inflate was no reason for a second path: it
 // read the quick encoder's 4K desktop in 37 ms of processor time against 52, but the held
 // desktop in 10.5 against 8.8, a portal's screenshot in the same time, and the quick encoder's

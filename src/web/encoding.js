@@ -59,6 +59,11 @@ function startEncoder() {
   };
 }
 
+// Starts the worker, and with it the encoder's module, ahead of the first picture.
+export function prepareEncoder() {
+  if (encoder === null) startEncoder();
+}
+
 // The canvas (a canvas element or an OffscreenCanvas) as PNG: its bytes in a Uint8Array when
 // `bytes` is set, a data URI otherwise.
 export async function encodePng(canvas, { bytes = false } = {}) {

@@ -6,6 +6,7 @@ import { listenPointer } from './pointer.js';
 import { applyLayer } from './reconcile.js';
 import { chromeAdapter, listenChrome } from './chrome.js';
 import { attachFiles } from './files.js';
+import { prepareEncoder } from './encoding.js';
 import { pictureSources } from './sources.js';
 
 const $ = (id) => document.getElementById(id);
@@ -230,6 +231,9 @@ async function boot() {
   editor.buildChrome();
   measure(editor);
   editor.start();
+  // The first export or redaction should not wait for the encoder to start.
+  if (window.requestIdleCallback) requestIdleCallback(prepareEncoder, { timeout: 2000 });
+  else setTimeout(prepareEncoder, 500);
 }
 
 boot().catch((error) => {

@@ -31,13 +31,19 @@ export async function bitmapOfText(text) {
   return bitmapOfAddress(text);
 }
 
+// Work for a moment when the page has nothing else to do.
+const whenIdle = (work) => (window.requestIdleCallback
+  ? requestIdleCallback(work, { timeout: 1000 }) : setTimeout(work, 200));
+
 // `bytes`, when given, is a view of the editor's memory: it is copied before anything else runs.
 export function pictureSources() {
   const texts = new Map();
   const shown = new Map();
   const blobs = new Map();
   const bitmaps = new Map();
-  return {
+  // Bitmaps decoded ahead, or null where the blob would not decode to one.
+  const ahead = new Map();
+  const sources = {
     texts,
     // What an image element's href is set to, by number.
     shown,
@@ -47,15 +53,23 @@ export function pictureSources() {
         const blob = new Blob([bytes], { type });
         blobs.set(token, blob);
         shown.set(token, URL.createObjectURL(blob));
+        // Decoded ahead, away from the page's thread: the first export, crop or redaction of a
+        // screenshot then starts from its pixels instead of waiting a tenth of a second for them.
+        whenIdle(() => {
+          if (blobs.get(token) === blob && !bitmaps.has(token) && !ahead.has(token)) {
+            ahead.set(token, createImageBitmap(blob).catch(() => null));
+          }
+        });
       } else {
         shown.set(token, text);
       }
     },
     drop(token) {
       if (blobs.has(token)) URL.revokeObjectURL(shown.get(token));
-      const bitmap = bitmaps.get(token);
-      if (bitmap) bitmap.then((b) => b.close && b.close(), () => {});
-      for (const held of [texts, shown, blobs, bitmaps]) held.delete(token);
+      for (const bitmap of [bitmaps.get(token), ahead.get(token)]) {
+        if (bitmap) bitmap.then((b) => b && b.close && b.close(), () => {});
+      }
+      for (const held of [texts, shown, blobs, bitmaps, ahead]) held.delete(token);
     },
     // The picture's pixels, decoded once and away from the page's thread where it has a blob.
     bitmap(token) {
@@ -64,8 +78,10 @@ export function pictureSources() {
         const text = texts.get(token);
         if (!blob && text === undefined) return Promise.reject(new Error(`no picture ${token}`));
         const address = shown.get(token);
+        const first = ahead.get(token) || (blob && createImageBitmap(blob).catch(() => null));
+        ahead.delete(token);
         const decoded = blob
-          ? createImageBitmap(blob).catch(() => bitmapOfAddress(address))
+          ? first.then((bitmap) => bitmap || bitmapOfAddress(address))
           : bitmapOfText(text);
         decoded.catch(() => {});
         bitmaps.set(token, decoded);
@@ -73,4 +89,5 @@ export function pictureSources() {
       return bitmaps.get(token);
     },
   };
+  return sources;
 }

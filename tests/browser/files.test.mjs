@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { after, before, test } from 'node:test';
 
+import { gradientAt, gradientPng, readPng } from './png.mjs';
 import { launch, openEditor, PAGE_URL } from './support.mjs';
 
 // A 2 by 2 PNG, opaque.
@@ -240,6 +241,49 @@ test('Export SVG gives well-formed XML and Export PNG a transparent picture of t
     return { width: bitmap.width, height: bitmap.height, corner: [...context.getImageData(900, 500, 1, 1).data] };
   }, [...png]);
   assert.deepEqual(pixels, { width: 960, height: 600, corner: [0, 0, 0, 0] });
+  assert.deepEqual(problems, []);
+});
+
+test('Export PNG writes the screenshot pixel for pixel, and a rectangle drawn on it with the mouse', async () => {
+  const { page, problems } = await openEditor(browser.context);
+  // Odd sides, so that no row of pixels fills a whole number of words.
+  const width = 641;
+  const height = 479;
+  const shot = Buffer.from(gradientPng(width, height).split(',')[1], 'base64');
+  await chooseFile(page, { name: 'shot.png', mimeType: 'image/png', buffer: shot });
+  await page.evaluate(() => {
+    nestrel.state.view = { x: -20, y: -20, scale: 1 };
+    nestrel.state.tool = 'rect';
+  });
+  const box = await page.evaluate(() => document.getElementById('canvas').getBoundingClientRect().toJSON());
+  await page.mouse.move(box.left + 120, box.top + 120);
+  await page.mouse.down();
+  await page.mouse.move(box.left + 320, box.top + 220, { steps: 5 });
+  await page.mouse.up();
+  const [download] = await Promise.all([
+    page.waitForEvent('download'), page.evaluate(() => nestrel.actions['export-png']())]);
+  const picture = readPng(readFileSync(await download.path()));
+  assert.deepEqual([picture.width, picture.height], [width, height]);
+  // The rectangle runs from (100, 100) to (300, 200); its stroke is a few pixels wide.
+  const onStroke = (x, y) => x >= 90 && x <= 310 && y >= 90 && y <= 210
+    && !(x > 110 && x < 290 && y > 110 && y < 190);
+  let wrong = null;
+  let stroked = 0;
+  for (let y = 0; y < height && !wrong; y++) {
+    for (let x = 0; x < width; x++) {
+      const at = (y * width + x) * 4;
+      const got = [...picture.rgba.subarray(at, at + 4)];
+      const expected = [...gradientAt(x, y), 255];
+      if (onStroke(x, y)) {
+        stroked += got.join() !== expected.join();
+      } else if (got.join() !== expected.join()) {
+        wrong = { x, y, got, expected };
+        break;
+      }
+    }
+  }
+  assert.equal(wrong, null);
+  assert.ok(stroked > 1000, `only ${stroked} pixels of the rectangle's stroke differ from the picture`);
   assert.deepEqual(problems, []);
 });
 

@@ -1,5 +1,5 @@
 // PNG pictures made in node for the page tests and benchmarks: every pixel tells where it is.
-import { deflateSync } from 'node:zlib';
+import { deflateSync, inflateSync } from 'node:zlib';
 
 function crc32(bytes) {
   let c = ~0;
@@ -93,4 +93,59 @@ export function desktopPng(width, height) {
     }
   }
   return pngOf(raw, width, height, 6);
+}
+
+// The pixels of an 8-bit, non-interlaced RGBA or RGB PNG file as RGBA rows, read the long way
+// (every chunk's CRC checked, every filter undone) so that a test trusts no browser to read what
+// the page wrote. zlib checks the stream's own checksum. Throws on anything else.
+export function readPng(file) {
+  assertSignature(file);
+  let at = 8;
+  let header = null;
+  const data = [];
+  let ended = false;
+  while (at < file.length) {
+    const length = file.readUInt32BE(at);
+    const type = file.toString('ascii', at + 4, at + 8);
+    const body = file.subarray(at + 8, at + 8 + length);
+    if (file.readUInt32BE(at + 8 + length) !== crc32(file.subarray(at + 4, at + 8 + length))) {
+      throw new Error(`the ${type} chunk's CRC is wrong`);
+    }
+    if (type === 'IHDR') header = body;
+    else if (type === 'IDAT') data.push(body);
+    else if (type === 'IEND') ended = true;
+    at += 12 + length;
+  }
+  if (!header || !ended) throw new Error('no header or no end');
+  const width = header.readUInt32BE(0);
+  const height = header.readUInt32BE(4);
+  const channels = { 6: 4, 2: 3 }[header[9]];
+  if (header[8] !== 8 || !channels || header[12] !== 0) throw new Error('not 8-bit RGB(A) without interlacing');
+  const raw = inflateSync(Buffer.concat(data));
+  const stride = width * channels;
+  if (raw.length !== (stride + 1) * height) throw new Error(`${raw.length} bytes of rows, not ${(stride + 1) * height}`);
+  const rows = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)];
+    for (let i = 0; i < stride; i++) {
+      const a = i >= channels ? rows[y * stride + i - channels] : 0;
+      const b = y > 0 ? rows[(y - 1) * stride + i] : 0;
+      const c = i >= channels && y > 0 ? rows[(y - 1) * stride + i - channels] : 0;
+      const p = a + b - c;
+      const paeth = Math.abs(p - a) <= Math.abs(p - b) && Math.abs(p - a) <= Math.abs(p - c) ? a
+        : Math.abs(p - b) <= Math.abs(p - c) ? b : c;
+      const predicted = [0, a, b, (a + b) >> 1, paeth][filter];
+      if (predicted === undefined) throw new Error(`row ${y} has filter ${filter}`);
+      rows[y * stride + i] = (raw[y * (stride + 1) + 1 + i] + predicted) & 255;
+    }
+  }
+  const rgba = Buffer.alloc(width * height * 4, 255);
+  for (let p = 0; p < width * height; p++) rows.copy(rgba, p * 4, p * channels, p * channels + channels);
+  return { width, height, rgba };
+}
+
+function assertSignature(file) {
+  if (!file.subarray(0, 8).equals(Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]))) {
+    throw new Error('not a PNG file');
+  }
 }
