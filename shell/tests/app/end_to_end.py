@@ -48,7 +48,8 @@ def delivered(d, shell):
 
 
 def region_by_key(d):
-    """A dragged region lands on the clipboard pixel for pixel and opens as the screenshot document."""
+    """A dragged region lands on the clipboard pixel for pixel and opens as the screenshot document;
+    the editor's Copy of it, with a mark drawn, lands there too."""
     desktop_without_print_binding(d)
     other = start_window(d, "other-program", "-geometry", "40x10+1100+600")
     shell = d.shell(script="end_to_end.js")
@@ -70,6 +71,19 @@ def region_by_key(d):
     check(editor["shown"] == [400, 300], f"the screen shows a picture of {editor['shown']}")
     check(editor["tool"] == "arrow", f"the armed tool is {editor['tool']}")
     check(editor["message"], "the editor said nothing about the capture")
+    # The editor's own Copy image, pressed in its window, with a red square drawn over the corner.
+    shell.wait_record(lambda r: r.get("marked"), "the mark", timeout=30)
+    d.desktop.xdotool("windowactivate", "--sync", d.desktop.visible()[0])
+    d.desktop.xdotool("key", "--clearmodifiers", "ctrl+shift+c")
+    copied = shell.wait_record(lambda r: "copied" in r, "the editor's copy", timeout=30)["copied"]
+    check(copied.startswith("copied"), f"the editor's copy said {copied!r}")
+    width, height, pixels = png_pixels(clipboard_png(d))
+    check((width, height) == (400, 300), f"the editor copied {width}x{height}")
+    expected = bytearray(b"".join(bytes(known(x, y)) for y in range(50, 350) for x in range(100, 500)))
+    for y in range(10):
+        for x in range(10):
+            expected[(y * 400 + x) * 4:(y * 400 + x + 1) * 4] = b"\xff\x00\x00\xff"
+    check(pixels == bytes(expected), "the editor's copy differs from the region with the square on it")
     shell.check_stderr()
 
 
