@@ -22,6 +22,8 @@ const vocab = $('vocab');
 const pictures = pictureSources();
 const sources = pictures.texts;
 const timers = new Map();
+// Texts arrive as views of the editor's memory, read into strings at once.
+const reading = new TextDecoder();
 
 function setBox(node, x, y, width, height) {
   node.setAttribute('x', x);
@@ -57,7 +59,10 @@ function adapter(editor) {
       else layers[name].setAttribute('transform', `matrix(${m.join(' ')})`);
     },
     defineSource(token, text, bytes, type) {
-      pictures.define(token, text, bytes, type);
+      pictures.define(token, text === null ? null : reading.decode(text), bytes, type, () => {
+        const view = editor.sourceText(token);
+        return view === null ? null : reading.decode(view);
+      });
     },
     dropSource(token) {
       pictures.drop(token);
