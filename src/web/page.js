@@ -235,6 +235,10 @@ async function boot() {
   editor.buildChrome();
   measure(editor);
   editor.start();
+  // The first open of a document would otherwise compile, and run unoptimised, the code that
+  // reads and draws it: the editor rehearses an open while the page waits for a person.
+  const idle = window.requestIdleCallback || ((run) => setTimeout(run, 200));
+  idle(() => editor.rehearseOpening(), { timeout: 2000 });
 }
 
 boot().catch((error) => {
