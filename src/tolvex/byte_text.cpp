@@ -56,19 +56,28 @@ std::optional<Bytes> decodeBase64(std::string_view text) {
   }
   if (padding > 2) return std::nullopt;
   std::string_view body = text.substr(0, text.size() - padding);
-  Bytes out;
-  out.reserve(text.size() / 4 * 3);
-  std::uint32_t acc = 0;
-  int bits = 0;
-  for (char c : body) {
-    int v = lookup(BASE64, c);
-    if (v == kInvalid) return std::nullopt;  // also an equals sign before the end
-    acc = (acc << 6 | static_cast<std::uint32_t>(v)) & 0xFFFFFF;
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out.push_back(static_cast<std::uint8_t>(acc >> bits));
-    }
+  // Four letters make three bytes, written in place: a screenshot is megabytes of them, and the
+  // page decodes one on the way to its first paint.
+  Bytes out(body.size() * 3 / 4);
+  std::uint8_t* to = out.data();
+  const auto at = [&](std::size_t k) { return lookup(BASE64, body[k]); };
+  std::size_t i = 0;
+  for (; i + 4 <= body.size(); i += 4) {
+    const int a = at(i), b = at(i + 1), c = at(i + 2), d = at(i + 3);
+    if ((a | b | c | d) < 0) return std::nullopt;  // also an equals sign before the end
+    const std::uint32_t n = static_cast<std::uint32_t>(a << 18 | b << 12 | c << 6 | d);
+    *to++ = static_cast<std::uint8_t>(n >> 16);
+    *to++ = static_cast<std::uint8_t>(n >> 8);
+    *to++ = static_cast<std::uint8_t>(n);
+  }
+  // Two or three letters before the padding make one or two bytes; their spare low bits are
+  // not looked at.
+  if (const std::size_t rest = body.size() - i; rest > 0) {
+    const int a = at(i), b = at(i + 1), c = rest == 3 ? at(i + 2) : 0;
+    if ((a | b | c) < 0) return std::nullopt;
+    const std::uint32_t n = static_cast<std::uint32_t>(a << 18 | b << 12 | c << 6);
+    *to++ = static_cast<std::uint8_t>(n >> 16);
+    if (rest == 3) *to++ = static_cast<std::uint8_t>(n >> 8);
   }
   return out;
 }

@@ -38,6 +38,13 @@ val numbers(const std::optional<Matrix>& m) {
   return out;
 }
 
+// A text as a view of the module's memory, which the page decodes into a string at once: the
+// string conversion would walk megabytes byte by byte in JavaScript.
+val textView(const std::string& text) {
+  return val(emscripten::typed_memory_view(text.size(),
+                                           reinterpret_cast<const unsigned char*>(text.data())));
+}
+
 // The four ports over one adapter object, whose methods touch the DOM and nothing else.
 class PagePorts : public Surface, public StatusLine, public Timers, public Theme {
  public:
@@ -54,23 +61,24 @@ class PagePorts : public Surface, public StatusLine, public Timers, public Theme
     adapter_.call<void>("layerMatrix", std::string(layerName(layer)), numbers(m));
   }
   void defineSource(int token, const ImageSource& source) override {
-    // The one place a picture's text is copied into JavaScript. A base64 picture crosses as its
-    // bytes too, which the page shows from a blob: given a data URI of megabytes, an image element
-    // reads it on the page's thread, and a blob's bytes are decoded away from it.
+    // A base64 picture crosses as its bytes alone, which the page shows from a blob: given a data
+    // URI of megabytes, an image element reads it on the page's thread, and a blob's bytes are
+    // decoded away from it. Its text crosses only if the page asks for it (sourceText), so that
+    // opening a document does not copy a screenshot's megabytes into a string nobody reads.
     const std::string& text = source.str();
     const std::string_view base64 = ";base64,";
     const std::size_t comma = text.find(',');
-    std::optional<tolvex::Bytes> bytes;
-    std::string type;
     if (text.rfind("data:", 0) == 0 && comma != std::string::npos && comma >= base64.size() &&
         std::string_view(text).substr(comma + 1 - base64.size(), base64.size()) == base64) {
-      type = text.substr(5, comma + 1 - base64.size() - 5);
-      bytes = tolvex::decodeBase64(std::string_view(text).substr(comma + 1));
+      const std::string type = text.substr(5, comma + 1 - base64.size() - 5);
+      if (std::optional<tolvex::Bytes> bytes =
+              tolvex::decodeBase64(std::string_view(text).substr(comma + 1))) {
+        adapter_.call<void>("defineSource", token, val::null(),
+                            val(emscripten::typed_memory_view(bytes->size(), bytes->data())), type);
+        return;
+      }
     }
-    adapter_.call<void>(
-        "defineSource", token, text,
-        bytes ? val(emscripten::typed_memory_view(bytes->size(), bytes->data())) : val::null(),
-        type);
+    adapter_.call<void>("defineSource", token, textView(text), val::null(), std::string());
   }
   void dropSource(int token) override { adapter_.call<void>("dropSource", token); }
   void layer(LayerId layer, const LayerPatch& patch) override {
@@ -270,6 +278,14 @@ val setDocument(std::string json) {
   });
 }
 
+// The text of a picture the page holds under a number, as a view to decode at once; null for a
+// number the editor no longer knows.
+val sourceText(int token) {
+  if (!editor) return val::null();
+  const ImageSource* source = editor->screen.sources.source(token);
+  return source ? textView(source->str()) : val::null();
+}
+
 }  // namespace
 
 void withPageEditor(const std::function<void(Editor&)>& work) {
@@ -296,4 +312,5 @@ EMSCRIPTEN_BINDINGS(nestrel_editor) {
   function("setState", &nestrel::setState);
   function("document", &nestrel::documentRecord);
   function("setDocument", &nestrel::setDocument);
+  function("sourceText", &nestrel::sourceText);
 }

@@ -23,6 +23,8 @@ const vocab = $('vocab');
 const pictures = pictureSources();
 const sources = pictures.texts;
 const timers = new Map();
+// Texts arrive as views of the editor's memory, read into strings at once.
+const reading = new TextDecoder();
 
 function setBox(node, x, y, width, height) {
   node.setAttribute('x', x);
@@ -58,7 +60,10 @@ function adapter(editor) {
       else layers[name].setAttribute('transform', `matrix(${m.join(' ')})`);
     },
     defineSource(token, text, bytes, type) {
-      pictures.define(token, text, bytes, type);
+      pictures.define(token, text === null ? null : reading.decode(text), bytes, type, () => {
+        const view = editor.sourceText(token);
+        return view === null ? null : reading.decode(view);
+      });
     },
     dropSource(token) {
       pictures.drop(token);
@@ -231,9 +236,12 @@ async function boot() {
   editor.buildChrome();
   measure(editor);
   editor.start();
-  // The first export or redaction should not wait for the encoder to start.
-  if (window.requestIdleCallback) requestIdleCallback(prepareEncoder, { timeout: 2000 });
-  else setTimeout(prepareEncoder, 500);
+  // Work the page does while it waits for a person, so that a first use does not wait for it:
+  // the encoder started, and an open rehearsed, so that the first open of a document does not
+  // compile, and run unoptimised, the code that reads and draws it.
+  const idle = window.requestIdleCallback || ((run) => setTimeout(run, 200));
+  idle(prepareEncoder, { timeout: 2000 });
+  idle(() => editor.rehearseOpening(), { timeout: 2000 });
 }
 
 boot().catch((error) => {

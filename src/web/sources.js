@@ -35,9 +35,45 @@ export async function bitmapOfText(text) {
 const whenIdle = (work) => (window.requestIdleCallback
   ? requestIdleCallback(work, { timeout: 1000 }) : setTimeout(work, 200));
 
+// Each picture's text by number. A picture that came as bytes has its text read from the editor
+// only when something asks for it, once: opening a document with a screenshot need not make a
+// string of its megabytes.
+function textsOf() {
+  const known = new Map();
+  const readers = new Map();
+  const texts = {
+    define(token, text, read) {
+      if (text === null) readers.set(token, read);
+      else known.set(token, text);
+    },
+    delete(token) {
+      known.delete(token);
+      readers.delete(token);
+    },
+    has: (token) => known.has(token) || readers.has(token),
+    get(token) {
+      const read = readers.get(token);
+      if (read) {
+        readers.delete(token);
+        const text = read();
+        if (text !== null) known.set(token, text);
+      }
+      return known.get(token);
+    },
+    * [Symbol.iterator]() {
+      for (const token of [...known.keys(), ...readers.keys()]) {
+        const text = texts.get(token);
+        if (text !== undefined) yield [token, text];
+      }
+    },
+  };
+  return texts;
+}
+
 // `bytes`, when given, is a view of the editor's memory: it is copied before anything else runs.
+// `text` is null then, and `read` gives it when asked.
 export function pictureSources() {
-  const texts = new Map();
+  const texts = textsOf();
   const shown = new Map();
   const blobs = new Map();
   const bitmaps = new Map();
@@ -47,8 +83,8 @@ export function pictureSources() {
     texts,
     // What an image element's href is set to, by number.
     shown,
-    define(token, text, bytes, type) {
-      texts.set(token, text);
+    define(token, text, bytes, type, read) {
+      texts.define(token, text, read);
       if (bytes) {
         const blob = new Blob([bytes], { type });
         blobs.set(token, blob);
@@ -75,14 +111,13 @@ export function pictureSources() {
     bitmap(token) {
       if (!bitmaps.has(token)) {
         const blob = blobs.get(token);
-        const text = texts.get(token);
-        if (!blob && text === undefined) return Promise.reject(new Error(`no picture ${token}`));
+        if (!blob && !texts.has(token)) return Promise.reject(new Error(`no picture ${token}`));
         const address = shown.get(token);
         const first = ahead.get(token) || (blob && createImageBitmap(blob).catch(() => null));
         ahead.delete(token);
         const decoded = blob
           ? first.then((bitmap) => bitmap || bitmapOfAddress(address))
-          : bitmapOfText(text);
+          : bitmapOfText(texts.get(token));
         decoded.catch(() => {});
         bitmaps.set(token, decoded);
       }

@@ -110,6 +110,36 @@ test('a dropped file opens and the browser does not navigate to it', async () =>
   assert.deepEqual(problems, []);
 });
 
+test('a dropped document shows its picture from the bytes, and the picture reads back as its text', async () => {
+  const { page, problems } = await openEditor(browser.context);
+  const uri = `data:image/png;base64,${PNG.toString('base64')}`;
+  const text = await page.evaluate((source) => {
+    nestrel.state.doc = { title: 'Pic', space: { width: 2, height: 2 },
+      scene: [{ role: 'image', id: 'a1', x: 0, y: 0, width: 2, height: 2, source }] };
+    const written = nestrel.text();
+    nestrel.state.doc = { title: 'Empty', space: { width: 2, height: 2 }, scene: [] };
+    return written;
+  }, uri);
+  await clearMessage(page);
+  await page.evaluate((body) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([body], 'pic.tolv', { type: '' }));
+    document.getElementById('canvas').dispatchEvent(
+      new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, text);
+  await waitForMessage(page, (t) => t === 'opened pic.tolv');
+  const shown = await page.evaluate(async () => {
+    const image = document.querySelector('#art image');
+    const href = image.getAttribute('href');
+    const probe = new Image();
+    probe.src = href;
+    await probe.decode();
+    return { href: href.slice(0, 5), width: probe.naturalWidth, source: nestrel.state.doc.scene[0].source };
+  });
+  assert.deepEqual(shown, { href: 'blob:', width: 2, source: uri });
+  assert.deepEqual(problems, []);
+});
+
 test('pasting a picture opens it; pasting text is left to the title field', async () => {
   const { page, problems } = await openEditor(browser.context);
   const textPaste = await page.evaluate(() => {

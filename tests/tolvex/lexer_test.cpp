@@ -106,13 +106,20 @@ TEST(TolvexLexer, DecodesNumberPayloads) {
 }
 
 TEST(TolvexLexer, DecodesBytesAndHashes) {
-  std::vector<Token> t = lexAll("#sha256:00FF ~b64:QUJD ~b64:QQ== ~hex:0a1B ~b64:");
+  std::vector<Token> t = lexAll(
+      "#sha256:00FF ~b64:QUJD ~b64:QQ== ~hex:0a1B ~b64: ~b64:QUJDRA== ~b64:QUJDREU= "
+      "~b64:/+/+");
   EXPECT_EQ(t[0].algVal(), "sha256");
   EXPECT_EQ(t[0].bytesVal(), (Bytes{0x00, 0xFF}));
   EXPECT_EQ(t[1].bytesVal(), (Bytes{'A', 'B', 'C'}));
   EXPECT_EQ(t[2].bytesVal(), (Bytes{'A'}));
   EXPECT_EQ(t[3].bytesVal(), (Bytes{0x0A, 0x1B}));
   EXPECT_TRUE(t[4].bytesVal().empty());
+  // Whole groups and a tail of one or two bytes after them; the last two letters of the
+  // alphabet.
+  EXPECT_EQ(t[5].bytesVal(), (Bytes{'A', 'B', 'C', 'D'}));
+  EXPECT_EQ(t[6].bytesVal(), (Bytes{'A', 'B', 'C', 'D', 'E'}));
+  EXPECT_EQ(t[7].bytesVal(), (Bytes{0xFF, 0xEF, 0xFE}));
 }
 
 TEST(TolvexLexer, CountsLinesAndCodePointColumns) {
@@ -210,6 +217,8 @@ TEST(TolvexLexer, ReportsLexicalErrorsAtTheTokenStart) {
       {"~b64:QU=D", "line 1, col 1: invalid base64 bytes \"~b64:QU=D\""},
       {"~b64:Q===", "line 1, col 1: invalid base64 bytes \"~b64:Q===\""},
       {"~b64:QUJD_-==", "line 1, col 1: invalid base64 bytes \"~b64:QUJD_-==\""},
+      {"~b64:QUJD_UJD", "line 1, col 1: invalid base64 bytes \"~b64:QUJD_UJD\""},
+      {"~b64:QUJDQU_=", "line 1, col 1: invalid base64 bytes \"~b64:QUJDQU_=\""},
       {"~abc", "line 1, col 1: unknown bytes sigil \"~abc\", expected ~hex: or ~b64:"},
       {"a = b", "line 1, col 3: unexpected character \"=\""},
       {"\xC3\xA9 \xE2\x82\xAC", "line 1, col 3: unexpected character \"\xE2\x82\xAC\""},

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "editor/chrome/arrange.h"
 #include "editor/chrome/chrome.h"
 #include "editor/chrome/messages.h"
 #include "editor/drawing/gestures.h"
@@ -64,11 +65,6 @@ std::string_view fillRefusal(const Editor& editor) {
   }
   if (entry && !canFill(*entry)) return "that is not a closed shape, so it has no inside to fill";
   return "that had no fill to remove";
-}
-
-const Primitive* selectedEntry(const Editor& editor) {
-  const State& state = editor.state;
-  return state.selection ? find(state.doc, *state.selection) : nullptr;
 }
 
 }  // namespace
