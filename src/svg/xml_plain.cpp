@@ -3,6 +3,7 @@
 // then reads the text, so this reader only ever has to be right about what it accepts.
 #include "svg/xml_plain.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -45,14 +46,16 @@ bool xmlChar(std::uint32_t c) {
          (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-// Whether the bytes are well-formed UTF-8 of characters XML allows.
-bool legalText(std::string_view text) {
+// Whether the bytes from `at` on are well-formed UTF-8 of characters XML allows, checked up to
+// `stop` (or just past it, to finish a character): where the check ended, or npos at a fault.
+std::size_t legalUpTo(std::string_view text, std::size_t at, std::size_t stop) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
-  for (std::size_t i = 0; i < n;) {
+  std::size_t i = at;
+  while (i < stop) {
     const unsigned c = p[i];
     if (c < 0x80) {
-      if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
+      if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return std::string_view::npos;
       ++i;
       continue;
     }
@@ -66,15 +69,29 @@ bool legalText(std::string_view text) {
     } else if ((c & 0xF8) == 0xF0) {
       length = 4, code = c & 0x07, least = 0x10000;
     } else {
-      return false;
+      return std::string_view::npos;
     }
-    if (n - i < length) return false;
+    if (n - i < length) return std::string_view::npos;
     for (std::size_t k = 1; k < length; ++k) {
-      if ((p[i + k] & 0xC0) != 0x80) return false;
+      if ((p[i + k] & 0xC0) != 0x80) return std::string_view::npos;
       code = (code << 6) | (p[i + k] & 0x3F);
     }
-    if (code < least || !xmlChar(code)) return false;
+    if (code < least || !xmlChar(code)) return std::string_view::npos;
     i += length;
+  }
+  return i;
+}
+
+// The check in blocks, one call each. A browser compiles a module's functions quickly at first
+// and optimises one only once it has been called often enough, and a call that is running
+// stays in the code it started in: one call over a whole file would run slowly throughout the
+// first time a page reads one. The reader below takes one piece of the document per call for
+// the same reason.
+bool legalText(std::string_view text) {
+  constexpr std::size_t BLOCK = 4096;
+  for (std::size_t at = 0; at < text.size();) {
+    at = legalUpTo(text, at, std::min(text.size(), at + BLOCK));
+    if (at == std::string_view::npos) return false;
   }
   return true;
 }
@@ -391,74 +408,81 @@ class Reader {
     return prefix.empty() ? &none_ : nullptr;
   }
 
-  // The root's content up to its end tag.
+  // The root's content up to its end tag, one piece at a time (see legalText).
   bool content() {
-    std::string chars;
     while (!open_.empty()) {
-      XmlNode& parent = *open_.back().node;
-      chars.clear();
-      while (i_ < t_.size() && t_[i_] != '<') {
-        const std::size_t from = i_;
-        while (i_ < t_.size()) {
-          const char c = t_[i_];
-          if (c == '<' || c == '&' || c == '\r' || c == ']') break;
-          ++i_;
-        }
-        chars.append(t_.substr(from, i_ - from));
-        if (i_ >= t_.size()) break;
+      if (!piece()) return false;
+    }
+    return true;
+  }
+
+  // A run of text, then the markup that ends it: an end tag, a comment, a CDATA section, an
+  // instruction or a child's start tag.
+  [[gnu::noinline]] bool piece() {
+    XmlNode& parent = *open_.back().node;
+    std::string& chars = chars_;
+    chars.clear();
+    while (i_ < t_.size() && t_[i_] != '<') {
+      const std::size_t from = i_;
+      while (i_ < t_.size()) {
         const char c = t_[i_];
-        if (c == '&') {
-          if (!reference(chars)) return false;
-        } else if (c == '\r') {
+        if (c == '<' || c == '&' || c == '\r' || c == ']') break;
+        ++i_;
+      }
+      chars.append(t_.substr(from, i_ - from));
+      if (i_ >= t_.size()) break;
+      const char c = t_[i_];
+      if (c == '&') {
+        if (!reference(chars)) return false;
+      } else if (c == '\r') {
+        chars.push_back('\n');
+        ++i_;
+        if (at("\n")) ++i_;
+      } else if (c == ']') {
+        if (at("]]>")) return false;
+        chars.push_back(']');
+        ++i_;
+      }
+    }
+    appendText(parent, chars);
+    if (!parent.children.empty() && !parent.children.back().isElement() &&
+        parent.children.back().text.size() > XML_MAX_TEXT) {
+      return false;
+    }
+    if (i_ >= t_.size()) return false;
+    if (at("</")) {
+      i_ += 2;
+      if (name() != open_.back().qname) return false;
+      skipSpace();
+      if (!at(">")) return false;
+      ++i_;
+      bindings_.resize(open_.back().bindings);
+      open_.pop_back();
+    } else if (at("<!--")) {
+      if (!comment()) return false;
+    } else if (at("<![CDATA[")) {
+      const std::size_t end = t_.find("]]>", i_ + 9);
+      if (end == std::string_view::npos || end == i_ + 9) return false;
+      chars.clear();
+      for (std::size_t k = i_ + 9; k < end; ++k) {
+        if (t_[k] != '\r') {
+          chars.push_back(t_[k]);
+        } else {
           chars.push_back('\n');
-          ++i_;
-          if (at("\n")) ++i_;
-        } else if (c == ']') {
-          if (at("]]>")) return false;
-          chars.push_back(']');
-          ++i_;
+          if (k + 1 < end && t_[k + 1] == '\n') ++k;
         }
       }
       appendText(parent, chars);
-      if (!parent.children.empty() && !parent.children.back().isElement() &&
-          parent.children.back().text.size() > XML_MAX_TEXT) {
-        return false;
-      }
-      if (i_ >= t_.size()) return false;
-      if (at("</")) {
-        i_ += 2;
-        if (name() != open_.back().qname) return false;
-        skipSpace();
-        if (!at(">")) return false;
-        ++i_;
-        bindings_.resize(open_.back().bindings);
-        open_.pop_back();
-      } else if (at("<!--")) {
-        if (!comment()) return false;
-      } else if (at("<![CDATA[")) {
-        const std::size_t end = t_.find("]]>", i_ + 9);
-        if (end == std::string_view::npos || end == i_ + 9) return false;
-        chars.clear();
-        for (std::size_t k = i_ + 9; k < end; ++k) {
-          if (t_[k] != '\r') {
-            chars.push_back(t_[k]);
-          } else {
-            chars.push_back('\n');
-            if (k + 1 < end && t_[k + 1] == '\n') ++k;
-          }
-        }
-        appendText(parent, chars);
-        i_ = end + 3;
-      } else if (at("<?")) {
-        if (!instruction()) return false;
-      } else {
-        ++i_;
-        if (open_.size() >= MAX_XML_DEPTH) return false;
-        XmlNode& child = parent.children.emplace_back();
-        bool empty = false;
-        if (!startTag(child, empty)) return false;
-        if (!empty) open_.push_back({&child, name_, mark_});
-      }
+      i_ = end + 3;
+    } else if (at("<?")) {
+      if (!instruction()) return false;
+    } else {
+      ++i_;
+      if (open_.size() >= MAX_XML_DEPTH) return false;
+      XmlNode& child = parent.children.emplace_back();
+      bool empty = false;
+      if (!startTag(child, empty)) return false;
+      if (!empty) open_.push_back({&child, name_, mark_});
     }
     return true;
   }
@@ -468,6 +492,7 @@ class Reader {
   std::vector<Open> open_;
   std::vector<std::pair<std::string_view, std::string>> bindings_;
   std::vector<Raw> raw_;
+  std::string chars_;      // the text being read, kept to reuse its buffer
   std::string_view name_;  // the qualified name of the start tag read last
   std::size_t mark_ = 0;   // the bindings in scope before it
   const std::string none_;
