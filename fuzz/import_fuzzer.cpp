@@ -49,7 +49,15 @@ void checkPlainReader(std::string_view text) {
   } catch (const nestrel::XmlError&) {
     return;
   }
-  check(sameTree(*plain, nestrel::parseXml(text)));
+  nestrel::XmlNode full;
+  try {
+    full = nestrel::parseXml(text);
+  } catch (const nestrel::XmlError&) {
+    // libxml2's warnings refuse here (a namespace name that is not an absolute URI, a processing
+    // instruction named like xml...), where a browser's parser reads on, as the plain reader does.
+    return;
+  }
+  check(sameTree(*plain, full));
 }
 
 }  // namespace
