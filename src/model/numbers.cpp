@@ -17,10 +17,6 @@ constexpr double SCALE = 10000.0;
 
 __extension__ typedef unsigned __int128 Wide;
 
-[[noreturn]] void notFinite(double n) {
-  throw std::range_error("not a finite number: " + numberText(n));
-}
-
 // Shortest decimal digits that read back as n, with the exponent of the first digit.
 // printf and strtod are both correctly rounded in glibc and musl, so the search for the
 // shortest precision lands on the same digits in both builds.
@@ -93,14 +89,8 @@ std::string numberText(double n) {
   return shortestText(n);
 }
 
-double q(double x) {
-  if (!std::isfinite(x)) notFinite(x);
-  // From 2^52 up every double is a whole number, already on the grid; scaling such a number by
-  // the grid could also overflow to an infinity that no finite input should give.
-  if (std::fabs(x) >= 4503599627370496.0) return x;
-  const double rounded = std::round(std::fabs(x) * SCALE);
-  const double result = std::copysign(rounded, x) / SCALE;
-  return result == 0 ? 0.0 : result;
+void notFinite(double n) {
+  throw std::range_error("not a finite number: " + numberText(n));
 }
 
 std::string fmt(double n) {

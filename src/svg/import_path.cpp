@@ -67,14 +67,6 @@ std::vector<PathCommand> parsePath(std::string_view d) {
   std::optional<PathCommand> current;  // the command gathering numbers, if any
   bool wanting = false;                // a letter was written and has no numbers yet
   int want = 0;
-  auto take = [&](double value) {
-    current->numbers[current->count++] = value;
-    if (current->count < want) return;
-    out.push_back(*current);
-    const char repeat = current->op == "M" ? 'L' : current->op == "m" ? 'l' : current->op[0];
-    current = PathCommand{LETTERS.substr(LETTERS.find(repeat), 1)};
-    wanting = false;
-  };
   for (std::size_t i = 0; i < d.size();) {
     const char c = d[i];
     if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == ',') {
@@ -97,16 +89,25 @@ std::vector<PathCommand> parsePath(std::string_view d) {
     }
     if (!current) break;
     // An arc's flags are one character each, so "a1 1 0 000 5" is flags 0 and 0, then x 0.
+    double value = 0;
     if (upper(current->op[0]) == 'A' && (current->count == 3 || current->count == 4)) {
       if (c != '0' && c != '1') break;
       ++i;
-      take(c == '1' ? 1 : 0);
-      continue;
+      value = c == '1' ? 1 : 0;
+    } else {
+      const auto number = scanNumber(d, i);
+      if (!number) break;
+      i = number->end;
+      value = number->value;
     }
-    const auto number = scanNumber(d, i);
-    if (!number) break;
-    i = number->end;
-    take(number->value);
+    // Taken in place rather than by a helper: a call per number is a trip through the page's
+    // exception handling (see q).
+    current->numbers[current->count++] = value;
+    if (current->count < want) continue;
+    out.push_back(*current);
+    const char repeat = current->op == "M" ? 'L' : current->op == "m" ? 'l' : current->op[0];
+    current = PathCommand{LETTERS.substr(LETTERS.find(repeat), 1)};
+    wanting = false;
   }
   return out;
 }

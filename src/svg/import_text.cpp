@@ -42,7 +42,7 @@ double parseDecimal(std::string_view text) {
 
 }  // namespace
 
-std::optional<ScannedNumber> scanNumber(std::string_view s, std::size_t start) {
+std::optional<ScannedNumber> scanNumber(std::string_view s, std::size_t start) noexcept {
   const std::size_t n = s.size();
   std::size_t p = start;
   bool negative = false;
@@ -110,7 +110,7 @@ std::optional<ScannedNumber> scanNumber(std::string_view s, std::size_t start) {
   return ScannedNumber{negative ? -value : value, p};
 }
 
-std::string_view trim(std::string_view text) {
+std::string_view trim(std::string_view text) noexcept {
   // Only the ends are decoded: trimming is asked of every attribute, path data included.
   std::size_t first = skipWhiteSpace(text, 0);
   std::size_t last = text.size();

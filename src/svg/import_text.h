@@ -10,8 +10,10 @@
 
 namespace nestrel::svgimport {
 
-// The text without white space at either end.
-std::string_view trim(std::string_view text);
+// The text without white space at either end. This and scanNumber run for every attribute and
+// number a file holds, and say they never throw so that the page calls them directly rather than
+// through its exception handling (see q).
+std::string_view trim(std::string_view text) noexcept;
 
 // The end of the white space that starts at text[at].
 std::size_t skipWhiteSpace(std::string_view text, std::size_t at);
@@ -27,7 +29,7 @@ struct ScannedNumber {
   double value;
   std::size_t end;
 };
-std::optional<ScannedNumber> scanNumber(std::string_view text, std::size_t at);
+std::optional<ScannedNumber> scanNumber(std::string_view text, std::size_t at) noexcept;
 
 // The number that starts the text after leading white space ("12px" is 12, "50%" is 50), or the
 // fallback when there is none or it is not finite.

@@ -5,6 +5,7 @@
 #include <emscripten/val.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "editor/host/json.h"
 #include "page_editor.h"
 #include "svg/xml_guard.h"
+#include "svg/xml_plain.h"
 #include "svg/xml_wire.h"
 
 namespace nestrel {
@@ -89,6 +91,10 @@ class PageFiles : public Files {
     // The browser's parser cannot be told to refuse entities or depth, so the text is checked
     // first, the way the native reader refuses it.
     guardXml(text);
+    // A plain document (nearly every SVG file) is read here, in one pass over bytes the module
+    // already holds; the browser's parser would cost a copy of the text, a DOM and a walk over it
+    // back into this form.
+    if (std::optional<XmlNode> plain = readPlainXml(text)) return std::move(*plain);
     const std::string owned(text);
     val tree = adapter_.call<val>("readXml", view(owned));
     if (tree["error"].as<bool>()) throw XmlError(tree["message"].as<std::string>());

@@ -92,6 +92,29 @@ test('Open offers the chooser and each kind of file becomes its document', async
   assert.deepEqual(problems, []);
 });
 
+// The page reads plain XML itself and leaves anything else (here a DOCTYPE) to the browser's
+// parser: both give the same document, namespaces, line ends and references included.
+test('an SVG converts alike whether the page or the browser parses it', async () => {
+  const { page, problems } = await openEditor(browser.context);
+  const body = '<s:svg xmlns:s="http://www.w3.org/2000/svg" xmlns:x="urn:x" viewBox="0 0 100 50">\r\n'
+    + '<s:g fill="#ff0000" x:note="a\r\nb"><s:rect x="5" y="5" width="30" height="20"/></s:g>\r\n'
+    + '<s:path d="M60 10\r\nL90 40" stroke="#0000ff" stroke-width="2"/>'
+    + '<s:text x="50" y="30" font-size="12">a &amp; b &#233;<!-- c -->\r\nd<![CDATA[ <e> ]]></s:text>'
+    + '<other xmlns="urn:y"><s:rect width="1" height="1"/></other></s:svg>';
+  const docs = [];
+  for (const [name, text] of [['plain.svg', body], ['typed.svg', `<!DOCTYPE svg>${body}`]]) {
+    const { message: said } = await chooseFile(page, { name, mimeType: 'image/svg+xml', buffer: Buffer.from(text) });
+    assert.deepEqual(said, { text: `converted ${name}: 3 primitives, 3 styles — all editable`, kind: 'info' });
+    docs.push(await page.evaluate(() => {
+      const { scene, styles } = nestrel.state.doc;
+      return { scene, styles };
+    }));
+  }
+  assert.deepEqual(docs[0], docs[1]);
+  assert.equal(docs[0].scene[2].content, 'a & b é\nd <e> ');
+  assert.deepEqual(problems, []);
+});
+
 test('a dropped file opens and the browser does not navigate to it', async () => {
   const { page, problems } = await openEditor(browser.context);
   const prevented = await page.evaluate((svg) => {

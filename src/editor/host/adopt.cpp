@@ -37,7 +37,9 @@ void adopt(Editor& editor, LoadResult result, std::optional<std::string> fileRef
   // A gesture begun on the old document ends on it, one step the undo goes back through.
   finishGesture(editor);
   State& state = editor.state;
-  state.history.record(state.doc);
+  // The document being replaced goes into the history as it is; a copy of one of many
+  // thousands of entries would cost as much as reading the new one.
+  state.history.record(std::move(state.doc));
   state.doc = std::move(result.doc);
   state.selection.reset();
   // A restart of the step numbers counted identifiers of the document that has gone.
