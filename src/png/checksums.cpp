@@ -1,9 +1,28 @@
+// Natively these are libdeflate's, which the desktop's PNG paths use anyway and which run many
+// times faster than portable code (a 4K screenshot's rows: 1 ms against 11 for Adler-32, its
+// file 2.5 against 16 for the CRC; bench/capture). The page's module has no libdeflate and takes
+// the portable forms below.
 #include "png/checksums.h"
 
+#if defined(__EMSCRIPTEN__)
 #include <array>
-#include <cstring>
+#else
+#include <libdeflate.h>
+#endif
 
 namespace nestrel {
+
+#if !defined(__EMSCRIPTEN__)
+
+std::uint32_t crc32(std::uint32_t crc, const std::uint8_t* data, std::size_t size) {
+  return libdeflate_crc32(crc, data, size);
+}
+
+std::uint32_t adler32(std::uint32_t adler, const std::uint8_t* data, std::size_t size) {
+  return libdeflate_adler32(adler, data, size);
+}
+
+#else
 
 namespace {
 
@@ -64,5 +83,7 @@ std::uint32_t adler32(std::uint32_t adler, const std::uint8_t* data, std::size_t
   }
   return b << 16 | a;
 }
+
+#endif
 
 }  // namespace nestrel

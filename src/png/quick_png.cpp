@@ -40,8 +40,11 @@
 #endif
 
 #include "png/checksums.h"
+#include "png/chunks.h"
 
 namespace nestrel {
+
+using namespace png_chunks;
 
 namespace {
 
@@ -51,41 +54,6 @@ struct Picture {
   std::uint32_t width, height;
   std::size_t rowBytes() const { return std::size_t{width} * 4; }
 };
-
-void appendU32(std::string& out, std::uint32_t value) {
-  out.push_back(static_cast<char>(value >> 24));
-  out.push_back(static_cast<char>(value >> 16));
-  out.push_back(static_cast<char>(value >> 8));
-  out.push_back(static_cast<char>(value));
-}
-
-void writeU32(std::string& out, std::size_t at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<char>(value >> (24 - 8 * i));
-}
-
-// Appends a chunk's checksum once its data sits at the end of `out`, from its type at `typeAt`.
-void closeChunk(std::string& out, std::size_t typeAt) {
-  const auto* start = reinterpret_cast<const std::uint8_t*>(out.data()) + typeAt;
-  appendU32(out, crc32(0, start, out.size() - typeAt));
-}
-
-void appendChunk(std::string& out, const char* type, const std::string& data) {
-  appendU32(out, static_cast<std::uint32_t>(data.size()));
-  const std::size_t typeAt = out.size();
-  out.append(type, 4);
-  out.append(data);
-  closeChunk(out, typeAt);
-}
-
-// The signature and the header chunk of an 8-bit RGBA file without interlacing.
-void appendSignatureAndHeader(std::string& out, const Picture& picture) {
-  out.append("\x89PNG\r\n\x1a\n", 8);
-  std::string header;
-  appendU32(header, picture.width);
-  appendU32(header, picture.height);
-  header += std::string("\x08\x06\x00\x00\x00", 5);
-  appendChunk(out, "IHDR", header);
-}
 
 static_assert(std::endian::native == std::endian::little,
               "the bit writer stores its 64-bit buffer as bytes in stream order");
@@ -709,7 +677,7 @@ std::string quickPng(const std::uint8_t* rgba, std::uint32_t width, std::uint32_
   std::string out;
   // No block is larger than stored, and what is reserved but never written is never touched.
   out.reserve(64 + raw + 5 * (raw / STORED_MAX) + 64 * (chunks + raw / BLOCK_INPUT));
-  appendSignatureAndHeader(out, picture);
+  appendSignatureAndHeader(out, width, height);
   const std::size_t lengthAt = out.size();
   appendU32(out, 0);
   const std::size_t typeAt = out.size();

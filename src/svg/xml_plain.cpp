@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "svg/xml_guard.h"
+#include "tolvex/utf8.h"
 
 namespace nestrel {
 
@@ -50,7 +51,6 @@ bool xmlChar(std::uint32_t c) {
 // `stop` (or just past it, to finish a character): where the check ended, or npos at a fault.
 std::size_t legalUpTo(std::string_view text, std::size_t at, std::size_t stop) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t n = text.size();
   std::size_t i = at;
   while (i < stop) {
     const unsigned c = p[i];
@@ -59,25 +59,9 @@ std::size_t legalUpTo(std::string_view text, std::size_t at, std::size_t stop) {
       ++i;
       continue;
     }
-    std::size_t length = 0;
-    std::uint32_t code = 0;
-    std::uint32_t least = 0;
-    if ((c & 0xE0) == 0xC0) {
-      length = 2, code = c & 0x1F, least = 0x80;
-    } else if ((c & 0xF0) == 0xE0) {
-      length = 3, code = c & 0x0F, least = 0x800;
-    } else if ((c & 0xF8) == 0xF0) {
-      length = 4, code = c & 0x07, least = 0x10000;
-    } else {
-      return std::string_view::npos;
-    }
-    if (n - i < length) return std::string_view::npos;
-    for (std::size_t k = 1; k < length; ++k) {
-      if ((p[i + k] & 0xC0) != 0x80) return std::string_view::npos;
-      code = (code << 6) | (p[i + k] & 0x3F);
-    }
-    if (code < least || !xmlChar(code)) return std::string_view::npos;
-    i += length;
+    const tolvex::DecodedCodePoint decoded = tolvex::decodeUtf8(text, i);
+    if (decoded.length == 0 || !xmlChar(decoded.value)) return std::string_view::npos;
+    i += decoded.length;
   }
   return i;
 }
@@ -94,24 +78,6 @@ bool legalText(std::string_view text) {
     if (at == std::string_view::npos) return false;
   }
   return true;
-}
-
-void appendUtf8(std::string& out, std::uint32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
 }
 
 // A qualified name split at its colon; false unless both parts are names without colons.
@@ -283,7 +249,7 @@ class Reader {
       }
       if (digits == 0 || i_ >= t_.size() || !xmlChar(code)) return false;
       ++i_;
-      appendUtf8(out, code);
+      tolvex::appendUtf8(out, code);
       return true;
     }
     static constexpr std::pair<std::string_view, char> PREDEFINED[] = {

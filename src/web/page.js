@@ -7,6 +7,7 @@ import { applyLayer } from './reconcile.js';
 import { chromeAdapter, listenChrome } from './chrome.js';
 import { attachFiles } from './files.js';
 import { prepareEncoder } from './encoding.js';
+import { whenIdle } from './idle.js';
 import { pictureSources } from './sources.js';
 
 const $ = (id) => document.getElementById(id);
@@ -239,9 +240,8 @@ async function boot() {
   // Work the page does while it waits for a person, so that a first use does not wait for it:
   // the encoder started, and an open rehearsed, so that the first open of a document does not
   // compile, and run unoptimised, the code that reads and draws it.
-  const idle = window.requestIdleCallback || ((run) => setTimeout(run, 200));
-  idle(prepareEncoder, { timeout: 2000 });
-  idle(() => editor.rehearseOpening(), { timeout: 2000 });
+  whenIdle(prepareEncoder, 2000);
+  whenIdle(() => editor.rehearseOpening(), 2000);
 }
 
 boot().catch((error) => {

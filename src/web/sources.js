@@ -1,7 +1,7 @@
 // The pictures the layers name by number: each one's text, the address it is shown from, and
 // its decoded pixels once something asks for them. A base64 picture is shown from a blob of its
 // bytes, since an image element given a data URI of megabytes reads it on the page's thread.
-const reading = new TextDecoder();
+import { whenIdle } from './idle.js';
 
 // A data URI's bytes in a blob; null for text that is not a base64 data URI.
 function blobOfText(text) {
@@ -30,10 +30,6 @@ export async function bitmapOfText(text) {
   if (blob) return createImageBitmap(blob).catch(() => bitmapOfAddress(text));
   return bitmapOfAddress(text);
 }
-
-// Work for a moment when the page has nothing else to do.
-const whenIdle = (work) => (window.requestIdleCallback
-  ? requestIdleCallback(work, { timeout: 1000 }) : setTimeout(work, 200));
 
 // Each picture's text by number. A picture that came as bytes has its text read from the editor
 // only when something asks for it, once: opening a document with a screenshot need not make a

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "tolvex/utf8.h"
+
 namespace nestrel {
 
 const Json* Json::get(std::string_view key) const {
@@ -145,24 +147,6 @@ class Reader {
     return v;
   }
 
-  static void utf8(std::string& out, unsigned cp) {
-    if (cp < 0x80) {
-      out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-  }
-
   std::string string() {
     ++pos_;
     std::string out;
@@ -216,7 +200,7 @@ class Reader {
           } else if (cp >= 0xDC00 && cp < 0xE000) {
             fail("a lone low surrogate");
           }
-          utf8(out, cp);
+          tolvex::appendUtf8(out, cp);
           break;
         }
         default:
