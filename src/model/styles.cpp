@@ -41,17 +41,19 @@ std::string styleName(const Style& style) {
 }
 
 std::string intern(GraphicDocument& doc, const Style& style) {
-  const Style pruned = prune(style);
+  Style pruned = prune(style);
   const std::string text = canonical(canonicalValue(pruned));
   const std::string base = "s-" + fnv1a(text);
   for (unsigned n = 1;; ++n) {
-    const std::string candidate = n == 1 ? base : base + "-" + std::to_string(n);
-    const auto found = doc.styles.find(candidate);
-    if (found == doc.styles.end()) {
-      doc.styles.emplace(candidate, pruned);
+    std::string candidate = n == 1 ? base : base + "-" + std::to_string(n);
+    // One walk down the tree, not a search and then another to insert: an imported file
+    // interns tens of thousands of styles.
+    const auto at = doc.styles.lower_bound(candidate);
+    if (at == doc.styles.end() || at->first != candidate) {
+      doc.styles.emplace_hint(at, candidate, std::move(pruned));
       return candidate;
     }
-    if (canonical(canonicalValue(found->second)) == text) return candidate;
+    if (canonical(canonicalValue(at->second)) == text) return candidate;
   }
 }
 

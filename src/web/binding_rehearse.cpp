@@ -17,9 +17,17 @@ void rehearse() {
   }
 }
 
+void rehearsePictureAlone() {
+  try {
+    rehearsePicture();
+  } catch (const std::exception&) {
+  }
+}
+
 }  // namespace
 }  // namespace nestrel
 
 EMSCRIPTEN_BINDINGS(nestrel_rehearse) {
   emscripten::function("rehearseOpening", &nestrel::rehearse);
+  emscripten::function("rehearsePicture", &nestrel::rehearsePictureAlone);
 }

@@ -8,6 +8,7 @@ import { chromeAdapter, listenChrome } from './chrome.js';
 import { attachFiles } from './files.js';
 import { prepareEncoder } from './encoding.js';
 import { whenIdle } from './idle.js';
+import { warmTextLayout } from './text_warmup.js';
 import { pictureSources } from './sources.js';
 
 const $ = (id) => document.getElementById(id);
@@ -239,9 +240,12 @@ async function boot() {
   editor.start();
   // Work the page does while it waits for a person, so that a first use does not wait for it:
   // the encoder started, and an open rehearsed, so that the first open of a document does not
-  // compile, and run unoptimised, the code that reads and draws it.
+  // compile, and run unoptimised, the code that reads and draws it. Each piece is its own idle
+  // task, so that none holds the page for long.
   whenIdle(prepareEncoder, 2000);
   whenIdle(() => editor.rehearseOpening(), 2000);
+  whenIdle(() => editor.rehearsePicture(), 2000);
+  whenIdle(warmTextLayout, 2000);
 }
 
 boot().catch((error) => {

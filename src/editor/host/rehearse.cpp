@@ -97,4 +97,8 @@ std::size_t rehearseOpening(int marks, std::size_t pictureLetters) {
   return drawing.art().size();
 }
 
+std::size_t rehearsePicture(std::size_t pictureLetters) {
+  return rehearseOpening(0, pictureLetters);
+}
+
 }  // namespace nestrel

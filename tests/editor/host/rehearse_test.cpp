@@ -22,6 +22,7 @@ TEST(EditorRehearsal, OpensADocumentOfEveryKindOfMark) {
 
   // The picture and each mark are drawn; nothing is thrown.
   EXPECT_EQ(rehearseOpening(12, 4000), 13u);
+  EXPECT_EQ(rehearsePicture(4000), 1u);
 }
 
 }  // namespace
