@@ -2,8 +2,9 @@
 #include "model/canonical.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
-#include <cstdio>
+#include <span>
 
 #include "model/numbers.h"
 #include "model/utf8.h"
@@ -13,6 +14,9 @@ namespace nestrel {
 namespace {
 
 void append(std::string& out, const CanonicalValue& v);
+
+using Field = const CanonicalValue::Record::value_type*;
+void writeRecord(std::string& out, const CanonicalValue::Record& fields, std::span<Field> room);
 
 struct Appender {
   std::string& out;
@@ -29,22 +33,38 @@ struct Appender {
     out += ']';
   }
   void operator()(const CanonicalValue::Record& fields) const {
-    std::vector<const CanonicalValue::Record::value_type*> order;
-    for (const auto& field : fields) {
-      if (!std::holds_alternative<std::monostate>(field.second.value)) order.push_back(&field);
+    std::array<Field, 8> few;
+    if (fields.size() > few.size()) {
+      std::vector<Field> many(fields.size());
+      writeRecord(out, fields, many);
+    } else {
+      writeRecord(out, fields, few);
     }
-    std::stable_sort(order.begin(), order.end(),
-                     [](const auto* a, const auto* b) { return utf16Less(a->first, b->first); });
-    out += '{';
-    for (std::size_t i = 0; i < order.size(); ++i) {
-      if (i) out += ',';
-      appendJsonString(out, order[i]->first);
-      out += ':';
-      append(out, order[i]->second);
-    }
-    out += '}';
   }
 };
+
+// A style is written for every one of the thousands an import interns, so its few fields are
+// ordered in room the caller gives, mostly in order already. Nothing here needs undoing when a
+// call throws, which keeps the page's exception handling out of each call.
+void writeRecord(std::string& out, const CanonicalValue::Record& fields, std::span<Field> room) {
+  std::size_t count = 0;
+  for (const auto& field : fields) {
+    if (!std::holds_alternative<std::monostate>(field.second.value)) room[count++] = &field;
+  }
+  const std::span<Field> order = room.first(count);
+  const auto less = [](Field a, Field b) { return utf16Less(a->first, b->first); };
+  if (!std::is_sorted(order.begin(), order.end(), less)) {
+    std::stable_sort(order.begin(), order.end(), less);
+  }
+  out += '{';
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (i) out += ',';
+    appendJsonString(out, order[i]->first);
+    out += ':';
+    append(out, order[i]->second);
+  }
+  out += '}';
+}
 
 void append(std::string& out, const CanonicalValue& v) {
   std::visit(Appender{out}, v.value);
@@ -125,6 +145,8 @@ void appendJsonString(std::string& out, std::string_view text) {
 
 std::string canonical(const CanonicalValue& v) {
   std::string out;
+  // Room for a style's text without regrowing it on the way.
+  out.reserve(96);
   append(out, v);
   return out;
 }
@@ -138,8 +160,10 @@ CanonicalValue canonicalValue(const Paint& paint) {
 
 CanonicalValue canonicalValue(const Style& style) {
   CanonicalValue::Record record;
+  record.reserve(2);
   if (style.fill) {
     CanonicalValue::Record fill;
+    fill.reserve(3);
     fill.emplace_back("paint", canonicalValue(style.fill->paint));
     member(fill, "rule", style.fill->rule);
     member(fill, "opacity", style.fill->opacity);
@@ -148,6 +172,7 @@ CanonicalValue canonicalValue(const Style& style) {
   if (style.stroke) {
     const StrokeSet& s = *style.stroke;
     CanonicalValue::Record stroke;
+    stroke.reserve(7);
     stroke.emplace_back("paint", canonicalValue(s.paint));
     stroke.emplace_back("width", CanonicalValue{s.width});
     if (s.dash) stroke.emplace_back("dash", numbers(*s.dash));
@@ -166,8 +191,9 @@ std::string fnv1a(std::string_view text) {
     h ^= static_cast<unsigned char>(ch);
     h *= 0x01000193u;
   }
-  char digits[9];
-  std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(h));
+  static constexpr char HEX[] = "0123456789abcdef";
+  std::string digits(8, '0');
+  for (int i = 7; i >= 0; --i, h >>= 4) digits[i] = HEX[h & 0xf];
   return digits;
 }
 

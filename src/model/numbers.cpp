@@ -108,11 +108,14 @@ std::string fmt(double n) {
   std::string out = n < 0 ? "-" : "";
   out += std::to_string(count / 10000);
   if (const unsigned fraction = count % 10000; fraction != 0) {
-    char decimals[6];
-    std::snprintf(decimals, sizeof decimals, ".%04u", fraction);
-    std::string tail = decimals;
-    while (tail.back() == '0') tail.pop_back();
-    out += tail;
+    // Written digit by digit: every number of a document passes through here, and a formatted
+    // print costs more than the rest of this function.
+    const char decimals[5] = {
+        '.', static_cast<char>('0' + fraction / 1000), static_cast<char>('0' + fraction / 100 % 10),
+        static_cast<char>('0' + fraction / 10 % 10), static_cast<char>('0' + fraction % 10)};
+    std::size_t length = sizeof decimals;
+    while (decimals[length - 1] == '0') --length;
+    out.append(decimals, length);
   }
   return out;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 #include "geometry/transforms.h"
 #include "model/numbers.h"
@@ -45,7 +46,7 @@ char upper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-PathCommand command(std::string_view op, std::initializer_list<double> numbers) {
+PathCommand command(std::string_view op, std::initializer_list<double> numbers) noexcept {
   PathCommand out{op};
   for (const double n : numbers) out.numbers[out.count++] = n;
   return out;
@@ -113,8 +114,10 @@ std::vector<PathCommand> parsePath(std::string_view d) {
 }
 
 std::vector<PathCommand> toAbsolute(std::span<const PathCommand> commands) {
-  std::vector<PathCommand> out;
-  out.reserve(commands.size());
+  // One command out for each in, written in place: a push per command would be a trip through
+  // the page's exception handling (see q).
+  std::vector<PathCommand> out(commands.size());
+  std::size_t at = 0;
   double x = 0, y = 0, sx = 0, sy = 0;
   // A plain point and a flag rather than an optional: g++ 12 at -O3 reports the optional's
   // point as possibly uninitialised.
@@ -140,23 +143,23 @@ std::vector<PathCommand> toAbsolute(std::span<const PathCommand> commands) {
       case 'M':
         x = sx = n[0] + ox;
         y = sy = n[1] + oy;
-        out.push_back(command(MOVE, {x, y}));
+        out[at++] = command(MOVE, {x, y});
         haveControl = false;
         break;
       case 'L':
         x = n[0] + ox;
         y = n[1] + oy;
-        out.push_back(command(LINE, {x, y}));
+        out[at++] = command(LINE, {x, y});
         haveControl = false;
         break;
       case 'H':
         x = n[0] + ox;
-        out.push_back(command(LINE, {x, y}));
+        out[at++] = command(LINE, {x, y});
         haveControl = false;
         break;
       case 'V':
         y = n[0] + oy;
-        out.push_back(command(LINE, {x, y}));
+        out[at++] = command(LINE, {x, y});
         haveControl = false;
         break;
       case 'C': {
@@ -165,7 +168,7 @@ std::vector<PathCommand> toAbsolute(std::span<const PathCommand> commands) {
         control = Point{cubic.numbers[2], cubic.numbers[3]}, haveControl = true;
         x = cubic.numbers[4];
         y = cubic.numbers[5];
-        out.push_back(cubic);
+        out[at++] = cubic;
         break;
       }
       case 'S': {
@@ -175,7 +178,7 @@ std::vector<PathCommand> toAbsolute(std::span<const PathCommand> commands) {
         control = Point{cubic.numbers[2], cubic.numbers[3]}, haveControl = true;
         x = cubic.numbers[4];
         y = cubic.numbers[5];
-        out.push_back(cubic);
+        out[at++] = cubic;
         break;
       }
       case 'Q': {
@@ -183,7 +186,7 @@ std::vector<PathCommand> toAbsolute(std::span<const PathCommand> commands) {
         control = Point{quad.numbers[0], quad.numbers[1]}, haveControl = true;
         x = quad.numbers[2];
         y = quad.numbers[3];
-        out.push_back(quad);
+        out[at++] = quad;
         break;
       }
       case 'T': {
@@ -191,19 +194,19 @@ std::vector<PathCommand> toAbsolute(std::span<const PathCommand> commands) {
         control = through, haveControl = true;
         x = n[0] + ox;
         y = n[1] + oy;
-        out.push_back(command(QUAD, {through.x, through.y, x, y}));
+        out[at++] = command(QUAD, {through.x, through.y, x, y});
         break;
       }
       case 'A':
         x = n[5] + ox;
         y = n[6] + oy;
-        out.push_back(command(ARC, {n[0], n[1], n[2], n[3], n[4], x, y}));
+        out[at++] = command(ARC, {n[0], n[1], n[2], n[3], n[4], x, y});
         haveControl = false;
         break;
       default:  // Z
         x = sx;
         y = sy;
-        out.push_back(PathCommand{CLOSE});
+        out[at++] = PathCommand{CLOSE};
         haveControl = false;
         break;
     }
@@ -239,13 +242,17 @@ std::vector<PathCommand> transformCommands(std::vector<PathCommand> commands, co
 
 PathGeometry splitCommands(std::span<const PathCommand> commands) {
   PathGeometry out;
-  out.ops.reserve(commands.size());
+  // Both filled in place, not pushed: a push per number would be a trip through the page's
+  // exception handling (see q).
+  std::vector<std::string_view> names(commands.size());
+  for (std::size_t i = 0; i < commands.size(); ++i) names[i] = commands[i].op;
+  out.ops.assign(names.begin(), names.end());
   std::size_t total = 0;
   for (const PathCommand& c : commands) total += c.count;
-  out.coords.reserve(total);
+  out.coords.resize(total);
+  std::size_t at = 0;
   for (const PathCommand& c : commands) {
-    out.ops.emplace_back(c.op);
-    for (const double n : c.args()) out.coords.push_back(q(n));
+    for (const double n : c.args()) out.coords[at++] = q(n);
   }
   return out;
 }
