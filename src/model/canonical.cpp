@@ -185,6 +185,101 @@ CanonicalValue canonicalValue(const Style& style) {
   return CanonicalValue{std::move(record)};
 }
 
+namespace {
+
+// The members in the order canonical() sorts them into. None of these functions holds anything
+// that needs undoing when a call throws, which keeps the page's exception handling out of
+// each call.
+void appendNumber(std::string& out, double n) {
+  out += fmt(q(n));
+}
+
+void appendPaint(std::string& out, const Paint& paint) {
+  if (const auto* reference = std::get_if<Reference>(&paint)) {
+    out += "{\"$ref\":";
+    appendJsonString(out, reference->target);
+    out += '}';
+  } else {
+    appendJsonString(out, std::get<std::string>(paint));
+  }
+}
+
+void appendFill(std::string& out, const FillSet& fill) {
+  out += "{";
+  if (fill.opacity) {
+    out += "\"opacity\":";
+    appendNumber(out, *fill.opacity);
+    out += ',';
+  }
+  out += "\"paint\":";
+  appendPaint(out, fill.paint);
+  if (fill.rule) {
+    out += ",\"rule\":";
+    appendJsonString(out, *fill.rule);
+  }
+  out += '}';
+}
+
+void appendStroke(std::string& out, const StrokeSet& s) {
+  out += '{';
+  if (s.cap) {
+    out += "\"cap\":";
+    appendJsonString(out, *s.cap);
+    out += ',';
+  }
+  if (s.dash) {
+    out += "\"dash\":[";
+    for (std::size_t i = 0; i < s.dash->size(); ++i) {
+      if (i) out += ',';
+      appendNumber(out, (*s.dash)[i]);
+    }
+    out += "],";
+  }
+  if (s.join) {
+    out += "\"join\":";
+    appendJsonString(out, *s.join);
+    out += ',';
+  }
+  if (s.miter) {
+    out += "\"miter\":";
+    appendNumber(out, *s.miter);
+    out += ',';
+  }
+  if (s.opacity) {
+    out += "\"opacity\":";
+    appendNumber(out, *s.opacity);
+    out += ',';
+  }
+  out += "\"paint\":";
+  appendPaint(out, s.paint);
+  out += ",\"width\":";
+  appendNumber(out, s.width);
+  out += '}';
+}
+
+void appendStyle(std::string& out, const Style& style) {
+  out += '{';
+  if (style.fill) {
+    out += "\"fill\":";
+    appendFill(out, *style.fill);
+  }
+  if (style.stroke) {
+    if (style.fill) out += ',';
+    out += "\"stroke\":";
+    appendStroke(out, *style.stroke);
+  }
+  out += '}';
+}
+
+}  // namespace
+
+std::string canonicalText(const Style& style) {
+  std::string out;
+  out.reserve(96);
+  appendStyle(out, style);
+  return out;
+}
+
 std::string fnv1a(std::string_view text) {
   std::uint32_t h = 0x811c9dc5u;
   for (const char ch : text) {

@@ -34,6 +34,10 @@ std::string canonical(const CanonicalValue& v);
 CanonicalValue canonicalValue(const Style& style);
 CanonicalValue canonicalValue(const Paint& paint);
 
+// canonical(canonicalValue(style)), written straight out without the value in between: an
+// import interns a style for every element it converts.
+std::string canonicalText(const Style& style);
+
 // A JSON string literal: quote and backslash escaped, \b \t \n \f \r by name, other control
 // characters as \u and four lowercase hex digits, everything else as itself.
 void appendJsonString(std::string& out, std::string_view text);

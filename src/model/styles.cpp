@@ -37,12 +37,12 @@ void collect(const Primitive& p, std::set<std::string>& names) {
 }  // namespace
 
 std::string styleName(const Style& style) {
-  return "s-" + fnv1a(canonical(canonicalValue(style)));
+  return "s-" + fnv1a(canonicalText(style));
 }
 
 std::string intern(GraphicDocument& doc, const Style& style) {
   Style pruned = prune(style);
-  const std::string text = canonical(canonicalValue(pruned));
+  const std::string text = canonicalText(pruned);
   const std::string base = "s-" + fnv1a(text);
   for (unsigned n = 1;; ++n) {
     std::string candidate = n == 1 ? base : base + "-" + std::to_string(n);
@@ -53,7 +53,7 @@ std::string intern(GraphicDocument& doc, const Style& style) {
       doc.styles.emplace_hint(at, candidate, std::move(pruned));
       return candidate;
     }
-    if (canonical(canonicalValue(at->second)) == text) return candidate;
+    if (canonicalText(at->second) == text) return candidate;
   }
 }
 

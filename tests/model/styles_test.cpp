@@ -50,6 +50,33 @@ TEST(Styles, CanonicalText) {
   EXPECT_EQ(canonical(canonicalValue(reference)), R"({"fill":{"paint":{"$ref":"paints.p-1"}}})");
 }
 
+TEST(Styles, TextWrittenStraightIsTheValuesText) {
+  StrokeSet full{std::string("#0091ff"),
+                 2.34567,
+                 std::vector<double>{4, 1.25, 0.00004},
+                 std::string("butt"),
+                 std::string("miter"),
+                 4.5,
+                 0.35};
+  StrokeSet noDash = full;
+  noDash.dash = std::vector<double>{};
+  const std::vector<Style> styles{
+      Style{},
+      redFill(),
+      penStroke(),
+      Style{FillSet{Reference{"paints.p-1"}, std::string("evenodd"), 0.5}, full},
+      Style{FillSet{std::string("a\"b\\c\n\x01")}, noDash},
+      Style{std::nullopt, StrokeSet{Reference{"paints.p-\xC3\xA9"}, 0}},
+      Style{FillSet{std::string("none"), std::nullopt, 0.0}, std::nullopt},
+  };
+  for (const Style& style : styles) {
+    EXPECT_EQ(canonicalText(style), canonical(canonicalValue(style)));
+  }
+  Style endless = penStroke();
+  endless.stroke->miter = std::numeric_limits<double>::infinity();
+  EXPECT_THROW(canonicalText(endless), std::range_error);
+}
+
 TEST(Styles, InternSharesQuantisesAndSuffixes) {
   GraphicDocument doc;
   EXPECT_EQ(intern(doc, penStroke()), "s-b9b23bc3");
