@@ -48,6 +48,13 @@ TEST(Styles, CanonicalText) {
             "\"\xF0\x9F\x98\x80\":2,\"\xEF\xBD\x81\":false}");
   Style reference{FillSet{Reference{"paints.p-1"}}, std::nullopt};
   EXPECT_EQ(canonical(canonicalValue(reference)), R"({"fill":{"paint":{"$ref":"paints.p-1"}}})");
+
+  // More members than a style ever has, given in reverse, one of them null.
+  V::Record many;
+  for (char key = 'j'; key >= 'a'; --key) {
+    many.emplace_back(std::string(1, key), key == 'e' ? V{} : V{double(key - 'a')});
+  }
+  EXPECT_EQ(canonical(V{many}), R"({"a":0,"b":1,"c":2,"d":3,"f":5,"g":6,"h":7,"i":8,"j":9})");
 }
 
 TEST(Styles, TextWrittenStraightIsTheValuesText) {
