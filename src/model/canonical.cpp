@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "model/numbers.h"
 #include "model/utf8.h"
@@ -204,13 +205,22 @@ void appendPaint(std::string& out, const Paint& paint) {
   }
 }
 
+// A member that others follow: its key with quotes and colon, its value, a comma.
+void appendMember(std::string& out, std::string_view key, double n) {
+  out += key;
+  appendNumber(out, n);
+  out += ',';
+}
+
+void appendMember(std::string& out, std::string_view key, const std::string& text) {
+  out += key;
+  appendJsonString(out, text);
+  out += ',';
+}
+
 void appendFill(std::string& out, const FillSet& fill) {
-  out += "{";
-  if (fill.opacity) {
-    out += "\"opacity\":";
-    appendNumber(out, *fill.opacity);
-    out += ',';
-  }
+  out += '{';
+  if (fill.opacity) appendMember(out, "\"opacity\":", *fill.opacity);
   out += "\"paint\":";
   appendPaint(out, fill.paint);
   if (fill.rule) {
@@ -222,11 +232,7 @@ void appendFill(std::string& out, const FillSet& fill) {
 
 void appendStroke(std::string& out, const StrokeSet& s) {
   out += '{';
-  if (s.cap) {
-    out += "\"cap\":";
-    appendJsonString(out, *s.cap);
-    out += ',';
-  }
+  if (s.cap) appendMember(out, "\"cap\":", *s.cap);
   if (s.dash) {
     out += "\"dash\":[";
     for (std::size_t i = 0; i < s.dash->size(); ++i) {
@@ -235,21 +241,9 @@ void appendStroke(std::string& out, const StrokeSet& s) {
     }
     out += "],";
   }
-  if (s.join) {
-    out += "\"join\":";
-    appendJsonString(out, *s.join);
-    out += ',';
-  }
-  if (s.miter) {
-    out += "\"miter\":";
-    appendNumber(out, *s.miter);
-    out += ',';
-  }
-  if (s.opacity) {
-    out += "\"opacity\":";
-    appendNumber(out, *s.opacity);
-    out += ',';
-  }
+  if (s.join) appendMember(out, "\"join\":", *s.join);
+  if (s.miter) appendMember(out, "\"miter\":", *s.miter);
+  if (s.opacity) appendMember(out, "\"opacity\":", *s.opacity);
   out += "\"paint\":";
   appendPaint(out, s.paint);
   out += ",\"width\":";
